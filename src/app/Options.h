@@ -1,0 +1,26 @@
+#pragma once
+// The command line of the storybook.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+  bool headless = false;
+  std::optional<double> seconds;  // quit after this much simulated (headless) time
+  double frameRate = 60;
+  std::optional<uint64_t> seed;
+  std::string device = "tablet";  // headless screen preset
+  float dpi = 0;                  // 0: the device's own
+  std::string dataDir;            // where the settings live; "" for the XDG default
+  std::string resources;          // the resource pack; "" to look beside the program
+  std::string script;             // a scripted session to run
+  bool help = false;
+};
+
+// Parses argv. On a bad command line returns nullopt and sets error to a clear message.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+
+// The text of --help.
+const char* UsageText();

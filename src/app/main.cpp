@@ -1,0 +1,121 @@
+// The storybook's program: reads the command line, chooses a backend, runs the frame loop.
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <sstream>
+
+#include "app/Options.h"
+#include "platform/backends/headless/HeadlessDevice.h"
+#include "platform/engine/Engine.h"
+#include "platform/script/ScriptRunner.h"
+#include "scenes/Scenes.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::atomic<bool> g_interrupted{false};  // set by SIGINT/SIGTERM, read by the frame loop
+
+void OnSignal(int) { g_interrupted = true; }
+
+fs::path SettingsDir(const std::string& given) {
+  if (!given.empty()) return given;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return fs::path(xdg) / "tavik";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".config" / "tavik";
+  return fs::current_path() / ".tavik";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  const auto options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!options) {
+    std::cerr << "tavik: " << error << "\n" << UsageText();
+    return 2;
+  }
+  if (options->help) {
+    std::cout << UsageText();
+    return 0;
+  }
+
+  std::string scriptText;
+  if (!options->script.empty()) {
+    std::ifstream in(options->script, std::ios::binary);
+    if (!in) {
+      std::cerr << "tavik: cannot read the script " << options->script << "\n";
+      return 2;
+    }
+    std::ostringstream s;
+    s << in.rdbuf();
+    scriptText = s.str();
+  }
+
+  // Until the window arrives every run uses the headless backend.
+  const platform::ScreenPreset preset = *platform::FindScreenPreset(options->device);
+  platform::EngineServices services;
+  services.device = std::make_unique<platform::HeadlessDevice>(preset, options->dpi);
+  // Errors of the store and the pack go to the engine's log, where the script runner sees
+  // them; those found while opening them wait until the log exists.
+  platform::Engine* running = nullptr;
+  std::vector<std::string> startupErrors;
+  auto collect = [&running, &startupErrors](const std::string& e) {
+    if (running)
+      running->GetLog().Error(e);
+    else
+      startupErrors.push_back(e);
+  };
+  services.store = std::make_unique<platform::Store>(SettingsDir(options->dataDir) / "settings.json", collect);
+  const fs::path pack = platform::Resources::LocatePack(options->resources);
+  services.resources = std::make_unique<platform::Resources>(pack, collect);
+  services.seed = options->seed ? *options->seed : std::random_device{}();
+  platform::Engine engine(std::move(services));
+  running = &engine;
+  RegisterScenes(engine);
+
+  std::unique_ptr<platform::ScriptRunner> runner;
+  if (!options->script.empty()) {
+    runner = std::make_unique<platform::ScriptRunner>(engine);
+    if (!runner->Load(scriptText, error)) {
+      std::cerr << "tavik: the script " << options->script << " is refused: " << error << "\n";
+      return 2;
+    }
+  }
+  for (const std::string& e : startupErrors) engine.GetLog().Error(e);
+  if (pack.empty()) engine.GetLog().Error("the resource pack was not found; run with --resources DIR");
+
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+
+  if (runner) runner->RunBeforeFirstFrame();
+  engine.LoadScene(kFirstScene);
+  engine.ProcessSceneLoads();
+
+  const double dt = 1.0 / options->frameRate;
+  int status = 0;
+  while (true) {
+    if (runner && runner->Tick() != platform::ScriptRunner::Status::Running) break;
+    if (g_interrupted) engine.Quit();
+    if (engine.QuitRequested()) {
+      if (runner) runner->OnQuit();
+      break;
+    }
+    if (options->seconds && engine.GetTime().time + 1e-9 >= *options->seconds) break;
+    engine.Frame(dt);
+  }
+  if (runner) {
+    if (runner->GetStatus() == platform::ScriptRunner::Status::Failed) {
+      std::cerr << "script " << options->script << " failed at " << runner->Failure() << "\n";
+      status = 1;
+    } else {
+      std::cerr << "script " << options->script << " passed\n";
+    }
+  }
+  engine.Prefs().Flush();
+  return status;
+}

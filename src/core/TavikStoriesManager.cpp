@@ -1,0 +1,179 @@
+#include "core/TavikStoriesManager.h"
+
+#include "story/Tale.h"
+#include "ui/GlobalSoundsManager.h"
+#include "ui/UIResize.h"
+
+using platform::Engine;
+
+void TavikStoriesManager::Describe(platform::TypeBuilder<TavikStoriesManager>& t) {
+  t.Field("lang", &TavikStoriesManager::lang)
+      .Field("initialStory", &TavikStoriesManager::initialStory)
+      .Field("story_selected", &TavikStoriesManager::story_selected)
+      .Field("uiResize", &TavikStoriesManager::uiResize)
+      .Field("uiHomeOptions", &TavikStoriesManager::uiHomeOptions)
+      .Field("uiStoryOptions", &TavikStoriesManager::uiStoryOptions)
+      .Field("uiCameraAROnlyOptions", &TavikStoriesManager::uiCameraAROnlyOptions)
+      .Field("uiCameraARStorieOptions", &TavikStoriesManager::uiCameraARStorieOptions)
+      .Field("uiInitialElements", &TavikStoriesManager::uiInitialElements)
+      .Field("uiLinesWindows", &TavikStoriesManager::uiLinesWindows)
+      .Field("bubbleExpSegment", &TavikStoriesManager::bubbleExpSegment)
+      .Field("buttonBack", &TavikStoriesManager::buttonBack)
+      .Field("globalSoundsManager", &TavikStoriesManager::globalSoundsManager)
+      .Field("activityInitiated", &TavikStoriesManager::activityInitiated)
+      .Field("backgroundsButtonModeCameraStory", &TavikStoriesManager::backgroundsButtonModeCameraStory)
+      .Field("backgroundsButtonModeCamera", &TavikStoriesManager::backgroundsButtonModeCamera)
+      .Field("taleStorie", &TavikStoriesManager::taleStorie)
+      .Op("ReviewPreferences", &TavikStoriesManager::ReviewPreferences)
+      .Op("ReviewSound", &TavikStoriesManager::ReviewSound)
+      .Op("EnableSound", &TavikStoriesManager::EnableSound)
+      .Op("DisableSound", &TavikStoriesManager::DisableSound)
+      .Op("SetNightShift", &TavikStoriesManager::SetNightShift)
+      .Op("UnsetNightShift", &TavikStoriesManager::UnsetNightShift);
+}
+
+void TavikStoriesManager::ResetClassWideState() {
+  LANGUAGE_APP = LANGUAGES::EN;
+  CAMERA_MODE_APP = CAMERA_MODES::FRONT;
+  NARRATION_MODE_APP = ACTIVED_NARRATION_MODE_APP = NIGHT_MODE_APP = SOUND_MODE_APP = false;
+  SLIDER_POS_FONT_SIZE_APP = SLIDER_POS_AUDIO_SPEED_APP = 0;
+  SLEEP_MODE_APP = HAVE_CUBE_APP = false;
+  VIEWED_AR_REDCAP_APP = VIEWED_AR_WOLF_APP = VIEWED_AR_GRANDMA_APP = false;
+  VIEWED_AR_WOODCUTTER_APP = VIEWED_AR_HOUSE_APP = VIEWED_AR_HUB_APP = false;
+  Cube1 = {};
+  camFrontActived = changeStatusCamera = chaptersOpened = false;
+  chapterSelected = 0;
+  lastListener.clear();
+  soundOn = true;
+}
+
+void TavikStoriesManager::OnCreate() {
+  // The tracker's renderer setting belongs here; it arrives with the marker tracker.
+}
+
+void TavikStoriesManager::OnStart() {
+  story_selected = initialStory;
+  globalSoundsManager = GetComponent<GlobalSoundsManager>();
+  EnableBackgroundUICameraARMode(false);
+  SetCubes();
+}
+
+// ---- preferences -------------------------------------------------------------------
+
+void TavikStoriesManager::ReviewPreferences() {
+  platform::Store& prefs = GetEngine().Prefs();
+  platform::Log& log = GetEngine().GetLog();
+
+  if (prefs.GetInt(SOUND_MODE) == 2) {
+    SOUND_MODE_APP = false;
+    DisableSound();
+  } else {
+    SOUND_MODE_APP = true;
+    EnableSound();
+  }
+
+  NARRATION_MODE_APP = ACTIVED_NARRATION_MODE_APP = prefs.GetInt(NARRATION_MODE) != 2;
+  NIGHT_MODE_APP = prefs.GetInt(NIGHT_MODE) == 1;  // the reader applies it when it starts
+  SLEEP_MODE_APP = false;
+
+  const float font = prefs.GetFloat(SLIDER_POS_FONT_SIZE);
+  SLIDER_POS_FONT_SIZE_APP = font == 0.0f ? 1.0f : font;
+  const float speed = prefs.GetFloat(SLIDER_POS_AUDIO_SPEED);
+  SLIDER_POS_AUDIO_SPEED_APP = speed == 0.0f ? 3.0f : speed;
+
+  const std::string language = prefs.GetString(LANGUAGE);
+  if (language.empty()) {
+    DetectLanguage();
+  } else if (language == "ES") {
+    lang = LANGUAGE_APP = LANGUAGES::ES;
+  } else if (language == "EN") {
+    lang = LANGUAGE_APP = LANGUAGES::EN;
+  }
+
+  HAVE_CUBE_APP = prefs.GetInt(HAVE_CUBE) == 1;
+  log.Info(std::string("<app> - HAVE_CUBE_APP  ") + (HAVE_CUBE_APP ? "True" : "False"));
+
+  setLanguage(lang);
+
+  CAMERA_MODE_APP = prefs.GetString(CAMERA_MODE) == "FRONT" ? CAMERA_MODES::FRONT : CAMERA_MODES::BACK;
+
+  // Unlock flags only go from false to true.
+  if (prefs.GetInt(VIEWED_AR_HUB) == 1) {
+    VIEWED_AR_HUB_APP = true;
+    log.Info("<app> - Enabled HUB");
+  }
+  if (prefs.GetInt(VIEWED_AR_REDCAP) == 1) VIEWED_AR_REDCAP_APP = true;
+  if (prefs.GetInt(VIEWED_AR_WOLF) == 1) VIEWED_AR_WOLF_APP = true;
+  if (prefs.GetInt(VIEWED_AR_GRANDMA) == 1) VIEWED_AR_GRANDMA_APP = true;
+  if (prefs.GetInt(VIEWED_AR_WOODCUTTER) == 1) VIEWED_AR_WOODCUTTER_APP = true;
+  if (prefs.GetInt(VIEWED_AR_HOUSE) == 1) VIEWED_AR_HOUSE_APP = true;
+}
+
+void TavikStoriesManager::DetectLanguage() {
+  platform::Log& log = GetEngine().GetLog();
+  log.Info("<language> = DetectLanguage");
+  platform::Store& prefs = GetEngine().Prefs();
+  if (!prefs.GetString(LANGUAGE).empty()) return;
+  const std::string system = GetEngine().GetDevice().SystemLanguage();
+  LANGUAGES chosen = LANGUAGES::EN;
+  if (system == "es") {
+    log.Info("<language> = DetectLanguage - SPANISH LANGUAGE");
+    chosen = LANGUAGES::ES;
+  } else if (system == "en") {
+    log.Info("<language> = DetectLanguage ENGLISH LANGUAGE");
+  } else {
+    log.Info("<language> = DetectLanguage DEFAULT LANGUAGE EN");
+  }
+  prefs.SetString(LANGUAGE, LanguageCode(chosen));
+  lang = LANGUAGE_APP = chosen;
+}
+
+void TavikStoriesManager::setLanguage(LANGUAGES l) {
+  lang = l;
+  LANGUAGE_APP = l;
+  GetEngine().Prefs().SetString(LANGUAGE, LanguageCode(l));
+  // The language selectors and the translated texts join here with the localisation.
+}
+
+// ---- sound ---------------------------------------------------------------------------
+
+void TavikStoriesManager::EnableSound() {
+  soundOn = true;
+  GetEngine().SetListenerVolume(1);
+  SOUND_MODE_APP = true;
+  GetEngine().Prefs().SetInt(SOUND_MODE, 1);
+}
+
+void TavikStoriesManager::DisableSound() {
+  soundOn = false;
+  GetEngine().SetListenerVolume(0);
+  SOUND_MODE_APP = false;
+  GetEngine().Prefs().SetInt(SOUND_MODE, 2);
+}
+
+void TavikStoriesManager::ReviewSound() {
+  if (soundOn)
+    DisableSound();
+  else
+    EnableSound();
+}
+
+// ---- night mode ----------------------------------------------------------------------
+
+void TavikStoriesManager::SetNightShift() { GetEngine().GetLog().Info("<night> = SetNightShift()"); }
+
+void TavikStoriesManager::UnsetNightShift() { GetEngine().GetLog().Info("<night> = UnsetNightShift()"); }
+
+// ---- the cube and the views ------------------------------------------------------------
+
+void TavikStoriesManager::SetCubes() {
+  Cube1 = TavikTracking::TavikCube{};
+  Cube1.trackables = {{'1', "cube_stories_icon_02_1"}, {'L', "cube_stories_icon_01_1"},
+                      {'W', "cube_stories_icon_03_1"}, {'G', "cube_stories_icon_04_1"},
+                      {'H', "cube_stories_icon_05_1"}, {'R', "cube_stories_icon_06_1"}};
+}
+
+void TavikStoriesManager::EnableBackgroundUICameraARMode(bool s) {
+  for (const auto& o : backgroundsButtonModeCameraStory)
+    if (o) o->SetActive(s);
+}

@@ -1,0 +1,126 @@
+#pragma once
+// The one global manager: the user's settings and the child's progress, both as
+// class-wide values that every screen reads directly and as entries of the persistent
+// store; the preference keys of the whole system; language, sound, night and sleep mode;
+// the cube face table.
+
+#include <string>
+#include <vector>
+
+#include "core/Enums.h"
+#include "core/Singleton.h"
+#include "core/TavikCube.h"
+
+class GlobalSoundsManager;
+class Tale;
+class UIResize;
+
+class TavikStoriesManager : public Singleton<TavikStoriesManager> {
+ public:
+  TAVIK_COMPONENT(TavikStoriesManager, Singleton<TavikStoriesManager>)
+  static void Describe(platform::TypeBuilder<TavikStoriesManager>& t);
+
+  // ---- preference keys ----
+  static constexpr const char* LANGUAGE = "LANGUAGE";
+  static constexpr const char* CAMERA_MODE = "CAMERA_MODE";
+  static constexpr const char* NARRATION_MODE = "NARRATION_MODE ";  // the key ends with a blank
+  static constexpr const char* NIGHT_MODE = "NIGHT_MODE";
+  static constexpr const char* SLIDER_POS_FONT_SIZE = "SLIDER_POS_FONT_SIZE";
+  static constexpr const char* SLIDER_POS_AUDIO_SPEED = "SLIDER_POS_AUDIO_SPEED";
+  static constexpr const char* SOUND_MODE = "SOUND_MODE";
+  static constexpr const char* HAVE_CUBE = "HAVE_CUBE_APP";
+  static constexpr const char* VIEWED_AR_REDCAP = "VIEWED_AR_REDCAP";
+  static constexpr const char* VIEWED_AR_WOLF = "VIEWED_AR_WOLF";
+  static constexpr const char* VIEWED_AR_GRANDMA = "VIEWED_AR_GRANDMA";
+  static constexpr const char* VIEWED_AR_WOODCUTTER = "VIEWED_AR_WOODCUTTER";
+  static constexpr const char* VIEWED_AR_HOUSE = "VIEWED_AR_HOUSE";
+  static constexpr const char* VIEWED_AR_HUB = "VIEWED_AR_HUB";
+  // The resource folder of the story text databases.
+  static constexpr const char* PATH_TEXT_STORY = "Text Story/";
+
+  // ---- class-wide state (one copy per process; survives scene loads) ----
+  static inline LANGUAGES LANGUAGE_APP = LANGUAGES::EN;
+  static inline CAMERA_MODES CAMERA_MODE_APP = CAMERA_MODES::FRONT;
+  static inline bool NARRATION_MODE_APP = false;  // narration runs now
+  static inline bool ACTIVED_NARRATION_MODE_APP = false;  // the user's narration setting
+  static inline bool NIGHT_MODE_APP = false;
+  static inline bool SOUND_MODE_APP = false;
+  static inline float SLIDER_POS_FONT_SIZE_APP = 0;
+  static inline float SLIDER_POS_AUDIO_SPEED_APP = 0;
+  static inline bool SLEEP_MODE_APP = false;  // never stored
+  static inline bool HAVE_CUBE_APP = false;
+  static inline bool VIEWED_AR_REDCAP_APP = false;
+  static inline bool VIEWED_AR_WOLF_APP = false;
+  static inline bool VIEWED_AR_GRANDMA_APP = false;
+  static inline bool VIEWED_AR_WOODCUTTER_APP = false;
+  static inline bool VIEWED_AR_HOUSE_APP = false;
+  static inline bool VIEWED_AR_HUB_APP = false;
+  static inline TavikTracking::TavikCube Cube1;
+  static inline bool camFrontActived = false;
+  static inline bool changeStatusCamera = false;
+  static inline bool chaptersOpened = false;
+  static inline int chapterSelected = 0;  // 1 to 4; the reader treats 0 as 1
+  static inline std::string lastListener;
+  static inline bool soundOn = true;
+
+  // ---- fields set in the scene ----
+  LANGUAGES lang = LANGUAGES::EN;  // kept equal to LANGUAGE_APP
+  platform::Ref<platform::Object> initialStory;
+  platform::Ref<platform::Object> story_selected;
+  platform::Ref<UIResize> uiResize;
+  std::vector<platform::Ref<platform::Object>> uiHomeOptions, uiStoryOptions, uiCameraAROnlyOptions,
+      uiCameraARStorieOptions, uiInitialElements;
+  std::vector<platform::Ref<platform::Object>> uiLinesWindows;
+  platform::Ref<platform::Object> bubbleExpSegment;
+  platform::Ref<platform::Object> buttonBack;
+  platform::Ref<GlobalSoundsManager> globalSoundsManager;  // taken at start from this object
+  bool activityInitiated = false;
+  std::vector<platform::Ref<platform::Object>> backgroundsButtonModeCameraStory, backgroundsButtonModeCamera;
+  platform::Ref<Tale> taleStorie;  // set by the sequencer itself
+
+  // ---- entry points ----
+  // Replaces the singleton's creation step: the manager is registered by the scene search
+  // of the first Instance(), and kept across loads because it shares its object with the
+  // global sound manager, whose creation step marks that object persistent.
+  void OnCreate() override;
+  void OnStart() override;
+
+  // ---- preferences ----
+  // Reads every key into the class-wide state and applies it.
+  void ReviewPreferences();
+  // First-start language choice from the system language.
+  void DetectLanguage();
+  // Makes lang current, stores it, marks the language selectors, refreshes translated texts.
+  void setLanguage(LANGUAGES lang);
+
+  // ---- sound ----
+  void EnableSound();
+  void DisableSound();
+  void ReviewSound();  // toggles
+
+  // ---- night mode ----
+  // Night mode on or off for every night-aware component (they join as they arrive).
+  void SetNightShift();
+  void UnsetNightShift();
+
+  // ---- layout ----
+  // Tablet rule: a main canvas wider than 250 units.
+  bool IsTablet(float w) const { return w > 250; }
+
+  // ---- the library's selection ----
+  void SetStorySelected(platform::Object* story) { story_selected = story; }
+  platform::Object* GetStorySelected() const { return story_selected.Get(); }
+
+  // ---- the cube ----
+  void SetCubes();
+  void SetCameraFront() {}
+  void SetCameraBack() {}
+  void ChangeCameraDirectionInDevice() {}
+
+  // ---- view modes (the parts needed at start-up) ----
+  // Shows (true) or hides every background of backgroundsButtonModeCameraStory.
+  void EnableBackgroundUICameraARMode(bool s);
+
+  // Puts every class-wide value back to its initial value, as at a fresh process start.
+  static void ResetClassWideState();
+};

@@ -1,0 +1,217 @@
+#pragma once
+// The engine: owner of every scene object, the frame loop, scenes and templates, and the
+// services of one run (time, random, log, store, resources, device).
+//
+// One engine runs per process; Engine::Get() reaches it from code that has no object at
+// hand (class-wide properties such as a singleton's Instance). Main thread only, unless a
+// function says otherwise.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/device/Device.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Handle.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Template.h"
+#include "platform/engine/Time.h"
+#include "platform/resources/Resources.h"
+#include "platform/store/Store.h"
+
+namespace platform {
+
+class Scheduler;
+
+// The services an engine runs with; the engine owns them.
+struct EngineServices {
+  std::unique_ptr<Device> device;
+  std::unique_ptr<Store> store;
+  std::unique_ptr<Resources> resources;
+  uint64_t seed = 0;
+  std::FILE* logOutput = stdout;
+};
+
+// Points of the frame at which other modules (animation, drawing) do their work.
+enum class FramePhase { Physics, Animation, Render };
+
+class Engine {
+ public:
+  explicit Engine(EngineServices services);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The running engine. Only valid while one exists.
+  static Engine& Get();
+  static bool Exists();
+
+  // ---- services ----
+  Log& GetLog() { return log_; }
+  const Time& GetTime() const { return time_; }
+  void SetTimeScale(float s) { time_.timeScale = s; }
+  Random& GetRandom() { return random_; }
+  Store& Prefs() { return *services_.store; }
+  Resources& GetResources() { return *services_.resources; }
+  Device& GetDevice() { return *services_.device; }
+  // The master volume of everything heard, 0 to 1.
+  float ListenerVolume() const { return listenerVolume_; }
+  void SetListenerVolume(float v) { listenerVolume_ = v < 0 ? 0 : (v > 1 ? 1 : v); }
+
+  // ---- the frame ----
+  // Runs one frame of dt seconds (see Component.h for the order of its steps).
+  void Frame(double dt);
+  // Registers work done at one point of every frame.
+  void AddFramePhase(FramePhase phase, std::function<void()> work);
+  // The application loses (true) or regains (false) the foreground.
+  void SetApplicationPaused(bool paused);
+  // Asks the frame loop to end after the current frame.
+  void Quit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
+
+  // ---- objects ----
+  // A new active object under parent (nullptr: a root of the active scene) with a
+  // transform of type T (Transform or RectTransform).
+  template <class T = Transform>
+  Object* CreateObject(std::string name, Transform* parent = nullptr) {
+    return CreateObjectWith(std::move(name), parent, std::unique_ptr<Transform>(new T()));
+  }
+  // Destroys an object with its children, or one component, at the end of the frame.
+  void Destroy(Object* object);
+  void Destroy(Component* component);
+  // Destroys at once, for the few places that cannot wait for the end of the frame.
+  void DestroyImmediate(Object* object);
+  // Keeps a root object (and its hierarchy) alive across scene loads.
+  void DontDestroyOnLoad(Object* object);
+
+  // Copies an object with its children: every component is cloned with its field values,
+  // and references to objects and components inside the copy point into the copy. The
+  // copy's root is named after the original + "(Clone)". Local values are kept.
+  Object* Instantiate(const Object& original, Transform* parent = nullptr);
+  // Builds a copy of a template.
+  Object* Instantiate(const Template& t, Transform* parent = nullptr);
+
+  // Runs f with object creation held: the objects made inside come to life when the
+  // outermost build ends, after all their fields are set.
+  void Build(const std::function<void()>& f);
+
+  // ---- templates ----
+  void RegisterTemplate(std::string path, std::function<Object*(Engine&, Transform*)> build);
+  // nullptr when no template has that path.
+  const Template* LoadTemplate(const std::string& path) const;
+
+  // ---- scenes ----
+  void RegisterScene(std::string name, SceneBuilder build);
+  bool HasScene(const std::string& name) const { return sceneBuilders_.contains(name); }
+  std::vector<std::string> SceneNames() const;
+  // Replaces the loaded scenes (except objects kept across loads) with a new copy of the
+  // named scene at the end of the frame. An unknown name logs an error and loads nothing.
+  void LoadScene(const std::string& name);
+  // Loads in the background; the scene replaces the loaded ones at the end of the first
+  // frame in which its allowSceneActivation is true.
+  std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name);
+  // Performs requested loads now; the frame loop calls it at the end of every frame.
+  void ProcessSceneLoads();
+  Scene* ActiveScene() const { return active_; }
+  std::vector<Scene*> LoadedScenes() const;
+
+  // ---- lookups (all loaded scenes, objects kept across loads included) ----
+  // The first active object of that name; nullptr when none.
+  Object* Find(std::string_view name) const;
+  Object* FindWithTag(std::string_view tag) const;
+  std::vector<Object*> FindGameObjectsWithTag(std::string_view tag) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    T* found = nullptr;
+    ForEachObject(includeInactive, [&](Object& o) {
+      if (T* c = ActiveComponent<T>(o, includeInactive)) return found = c, false;
+      return true;
+    });
+    return found;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    ForEachObject(includeInactive, [&](Object& o) {
+      for (T* c : o.GetComponents<T>())
+        if (includeInactive || IsActiveComponent(*c)) out.push_back(c);
+      return true;
+    });
+    return out;
+  }
+  // Visits objects in hierarchy order, scene by scene; stops when f returns false.
+  void ForEachObject(bool includeInactive, const std::function<bool(Object&)>& f) const;
+
+  // ---- for the engine's own classes ----
+  std::vector<Transform*>& RootsOf(Scene& s) { return s.roots_; }
+  void Reparent(Transform& t, Transform* parent);
+  void SetActive(Object& o, bool active);
+  void SetEnabled(Behaviour& b, bool on);
+  Component* AddComponent(Object& o, std::unique_ptr<Component> c);
+  Scheduler& GetScheduler() { return *scheduler_; }
+  // Runs one entry point; an exception is logged with the component's name.
+  void Call(Component& c, void (Component::*entry)());
+  void ReportError(const Component* c, const std::string& what);
+  size_t ObjectCount() const { return objects_.size(); }
+
+ private:
+  Object* CreateObjectWith(std::string name, Transform* parent, std::unique_ptr<Transform> transform);
+  void Register(Item& item);
+  void Unregister(Item& item);
+  void Wake(Object& o);
+  void WakeBuilt();
+  void RefreshActive(Object& o, std::vector<Object*>& woke, std::vector<Object*>& slept);
+  void Sleep(Object& o);
+  void GoLive(Behaviour& b);
+  void GoDormant(Behaviour& b);
+  void RunPendingStarts();
+  void RunPass(void (Component::*entry)());
+  void FlushDestroyed();
+  void DestroyNow(Object& o);
+  void DestroyComponentNow(Component& c);
+  void LoadNow(const std::string& name);
+  Object* CloneTree(const Object& src, Transform* parent, RefRemap& map);
+  bool IsActiveComponent(const Component& c) const;
+  template <class T>
+  T* ActiveComponent(Object& o, bool includeInactive) const {
+    for (T* c : o.GetComponents<T>())
+      if (includeInactive || IsActiveComponent(*c)) return c;
+    return nullptr;
+  }
+
+  EngineServices services_;
+  Log log_;
+  Time time_;
+  Random random_;
+  std::unique_ptr<Scheduler> scheduler_;
+
+  std::vector<std::unique_ptr<Object>> objects_;
+  std::vector<Behaviour*> frameList_;  // every behaviour, in creation order; holes are null
+  size_t frameListHoles_ = 0;
+  std::vector<Ref<Behaviour>> pendingStart_;
+
+  std::vector<std::unique_ptr<Scene>> scenes_;  // loaded scenes; [0] holds the kept objects
+  Scene* active_ = nullptr;
+  std::map<std::string, SceneBuilder> sceneBuilders_;
+  std::string pendingLoad_;
+  std::vector<std::shared_ptr<SceneLoad>> asyncLoads_;
+  std::map<std::string, Template> templates_;
+
+  int buildDepth_ = 0;
+  std::vector<Ref<Object>> built_;
+  std::vector<Ref<Object>> destroyQueue_;
+  std::vector<Ref<Component>> destroyComponentQueue_;
+
+  std::vector<std::pair<FramePhase, std::function<void()>>> phases_;
+  double fixedAccumulator_ = 0;
+  bool quitRequested_ = false;
+  float listenerVolume_ = 1;
+};
+
+}  // namespace platform

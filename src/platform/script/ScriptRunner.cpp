@@ -1,0 +1,270 @@
+#include "platform/script/ScriptRunner.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/engine/Engine.h"
+
+namespace platform {
+
+namespace {
+
+std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+
+bool ParseFloat(const std::string& s, double& out) {
+  const char* b = s.data();
+  const char* e = b + s.size();
+  auto [p, ec] = std::from_chars(b, e, out);
+  return ec == std::errc() && p == e && std::isfinite(out);
+}
+
+bool ParseInt(const std::string& s, long& out) {
+  const char* b = s.data();
+  const char* e = b + s.size();
+  auto [p, ec] = std::from_chars(b, e, out);
+  return ec == std::errc() && p == e;
+}
+
+std::string Check(bool ok, const std::string& reason) { return ok ? "" : reason; }
+
+}  // namespace
+
+std::optional<std::vector<ScriptLine>> ParseScript(std::string_view text, std::string& error) {
+  std::vector<ScriptLine> out;
+  int number = 0;
+  size_t at = 0;
+  while (at <= text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view raw = text.substr(at, end - at);
+    at = end + 1;
+    ++number;
+    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    ScriptLine line;
+    line.line = number;
+    std::string cur;
+    bool inToken = false, inQuotes = false;
+    for (size_t i = 0; i < raw.size(); ++i) {
+      const char c = raw[i];
+      if (inQuotes) {
+        if (c == '\\' && i + 1 < raw.size() && (raw[i + 1] == '"' || raw[i + 1] == '\\')) {
+          cur += raw[++i];
+        } else if (c == '"') {
+          inQuotes = false;
+        } else {
+          cur += c;
+        }
+      } else if (c == '"') {
+        inQuotes = inToken = true;
+      } else if (c == '#' && !inToken) {
+        break;
+      } else if (c == ' ' || c == '\t') {
+        if (inToken) line.args.push_back(std::move(cur)), cur.clear(), inToken = false;
+      } else {
+        cur += c;
+        inToken = true;
+      }
+    }
+    if (inQuotes) {
+      error = "line " + std::to_string(number) + ": a quoted argument is not closed";
+      return std::nullopt;
+    }
+    if (inToken) line.args.push_back(std::move(cur));
+    if (line.args.empty()) continue;
+    const size_t first = raw.find_first_not_of(" \t");
+    const size_t last = raw.find_last_not_of(" \t");
+    line.text = std::string(raw.substr(first, last - first + 1));
+    out.push_back(std::move(line));
+    if (end == text.size()) break;
+  }
+  return out;
+}
+
+ScriptRunner::ScriptRunner(Engine& engine) : engine_(engine) {
+  listener_ = engine_.GetLog().AddListener([this](const LogEntry& e) { seen_.push_back(e); });
+  AddEngineCommands();
+}
+
+ScriptRunner::~ScriptRunner() { engine_.GetLog().RemoveListener(listener_); }
+
+void ScriptRunner::AddCommand(Command c) { commands_.push_back(std::move(c)); }
+
+const ScriptRunner::Command* ScriptRunner::FindCommand(const std::string& name) const {
+  for (const auto& c : commands_)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+bool ScriptRunner::Load(std::string_view text, std::string& error) {
+  auto parsed = ParseScript(text, error);
+  if (!parsed) return false;
+  bool framesBegun = false;
+  for (const ScriptLine& l : *parsed) {
+    const std::string where = "line " + std::to_string(l.line) + ": ";
+    const Command* c = FindCommand(l.args[0]);
+    if (!c) {
+      error = where + "unknown command '" + l.args[0] + "'";
+      return false;
+    }
+    const int n = static_cast<int>(l.args.size()) - 1;
+    if (n < c->minArgs || n > c->maxArgs) {
+      error = where + l.args[0] + " takes " +
+              (c->minArgs == c->maxArgs ? std::to_string(c->minArgs)
+                                        : std::to_string(c->minArgs) + " to " + std::to_string(c->maxArgs)) +
+              " argument(s), not " + std::to_string(n);
+      return false;
+    }
+    if (c->check) {
+      if (std::string why = c->check(l); !why.empty()) {
+        error = where + l.args[0] + ": " + why;
+        return false;
+      }
+    }
+    if (c->beforeFirstFrame && framesBegun) {
+      error = where + l.args[0] + " must come before the first command that lets frames pass";
+      return false;
+    }
+    if (!c->beforeFirstFrame) framesBegun = true;
+  }
+  script_ = std::move(*parsed);
+  bound_.clear();
+  for (const ScriptLine& l : script_) bound_.push_back(FindCommand(l.args[0]));
+  return true;
+}
+
+ScriptRunner::Status ScriptRunner::Fail(const ScriptLine& l, const std::string& what) {
+  failure_ = "line " + std::to_string(l.line) + ": " + l.text + ": " + what;
+  return status_ = Status::Failed;
+}
+
+void ScriptRunner::RunBeforeFirstFrame() {
+  while (pc_ < script_.size() && bound_[pc_]->beforeFirstFrame) {
+    bound_[pc_]->run(script_[pc_], true);
+    ++pc_;
+  }
+}
+
+ScriptRunner::Status ScriptRunner::Tick() {
+  while (status_ == Status::Running) {
+    if (pc_ >= script_.size()) return status_ = Status::Passed;
+    const ScriptLine& l = script_[pc_];
+    const Outcome o = bound_[pc_]->run(l, first_);
+    first_ = false;
+    switch (o.kind) {
+      case Outcome::Pending: return status_;
+      case Outcome::Fail: return Fail(l, o.message);
+      case Outcome::EndSession: return status_ = Status::Passed;
+      case Outcome::Done: ++pc_, first_ = true; break;
+    }
+  }
+  return status_;
+}
+
+ScriptRunner::Status ScriptRunner::OnQuit() {
+  if (status_ != Status::Running) return status_;
+  // A wait in progress ends with the application; what comes next must expect it.
+  if (pc_ < script_.size() && !first_ && (script_[pc_].args[0] == "wait" || script_[pc_].args[0] == "frames")) {
+    ++pc_;
+    first_ = true;
+  }
+  if (pc_ < script_.size() && script_[pc_].args[0] == "expect-quit") return status_ = Status::Passed;
+  if (pc_ >= script_.size()) return status_ = Status::Passed;
+  return Fail(script_[pc_], "the application quit before this line ran");
+}
+
+void ScriptRunner::AddEngineCommands() {
+  Engine& e = engine_;
+
+  AddCommand({"set-pref", 3, 3,
+              [](const ScriptLine& l) {
+                const std::string& kind = l.args[2];
+                double f;
+                long i;
+                if (kind == "int") return Check(ParseInt(l.args[3], i), "not an integer: " + Quote(l.args[3]));
+                if (kind == "float") return Check(ParseFloat(l.args[3], f), "not a number: " + Quote(l.args[3]));
+                if (kind == "text") return std::string();
+                return std::string("the kind must be int, float or text, not " + Quote(kind));
+              },
+              [&e](const ScriptLine& l, bool) {
+                const std::string &key = l.args[1], &kind = l.args[2], &v = l.args[3];
+                if (kind == "int") e.Prefs().SetInt(key, static_cast<int>(std::strtol(v.c_str(), nullptr, 10)));
+                if (kind == "float") e.Prefs().SetFloat(key, std::strtof(v.c_str(), nullptr));
+                if (kind == "text") e.Prefs().SetString(key, v);
+                return Outcome::Ok();
+              },
+              true});
+
+  AddCommand({"load-scene", 1, 1,
+              [&e](const ScriptLine& l) { return Check(e.HasScene(l.args[1]), "there is no scene " + Quote(l.args[1])); },
+              [&e](const ScriptLine& l, bool first) {
+                if (first) {
+                  e.LoadScene(l.args[1]);
+                  return Outcome::Later();  // loads at the end of the next frame
+                }
+                return Outcome::Ok();
+              }});
+
+  AddCommand({"wait", 1, 1,
+              [](const ScriptLine& l) {
+                double s;
+                return Check(ParseFloat(l.args[1], s) && s >= 0, "not a number of seconds: " + Quote(l.args[1]));
+              },
+              [this, &e](const ScriptLine& l, bool first) {
+                if (first) waitUntil_ = e.GetTime().time + std::strtod(l.args[1].c_str(), nullptr);
+                return e.GetTime().time + 1e-6 >= waitUntil_ ? Outcome::Ok() : Outcome::Later();
+              }});
+
+  AddCommand({"frames", 1, 1,
+              [](const ScriptLine& l) {
+                long n;
+                return Check(ParseInt(l.args[1], n) && n >= 0, "not a number of frames: " + Quote(l.args[1]));
+              },
+              [this](const ScriptLine& l, bool first) {
+                if (first) framesLeft_ = std::strtol(l.args[1].c_str(), nullptr, 10);
+                return framesLeft_-- > 0 ? Outcome::Later() : Outcome::Ok();
+              }});
+
+  AddCommand({"expect-scene", 1, 1, {}, [&e](const ScriptLine& l, bool) {
+                const std::string found = e.ActiveScene() ? e.ActiveScene()->Name() : "";
+                return found == l.args[1] ? Outcome::Ok() : Outcome::Failed("the active scene is " + Quote(found));
+              }});
+
+  AddCommand({"expect-log", 1, 1, {}, [this](const ScriptLine& l, bool) {
+                for (size_t i = logCursor_; i < seen_.size(); ++i)
+                  if (seen_[i].text.find(l.args[1]) != std::string::npos) {
+                    logCursor_ = i + 1;
+                    return Outcome::Ok();
+                  }
+                std::string last = seen_.empty() ? "nothing was logged" : "the last line is " + Quote(seen_.back().text);
+                return Outcome::Failed("no line after the cursor (" + std::to_string(seen_.size() - logCursor_) +
+                                       " lines) contains it; " + last);
+              }});
+
+  AddCommand({"expect-no-log", 1, 1, {}, [this](const ScriptLine& l, bool) {
+                for (size_t i = logCursor_; i < seen_.size(); ++i)
+                  if (seen_[i].text.find(l.args[1]) != std::string::npos)
+                    return Outcome::Failed("found " + Quote(seen_[i].text));
+                return Outcome::Ok();
+              }});
+
+  AddCommand({"expect-pref", 2, 2, {}, [&e](const ScriptLine& l, bool) {
+                const std::string& key = l.args[1];
+                const auto kind = e.Prefs().KindOf(key);
+                const auto found = e.Prefs().Describe(key);
+                if (!kind || !found) return Outcome::Failed(Quote(key) + " is not stored");
+                bool same = *found == l.args[2];
+                if (*kind == Store::Kind::Float) {
+                  double want;
+                  same = ParseFloat(l.args[2], want) && static_cast<float>(want) == e.Prefs().GetFloat(key);
+                }
+                return same ? Outcome::Ok() : Outcome::Failed(Quote(key) + " holds " + Quote(*found));
+              }});
+
+  AddCommand({"expect-quit", 0, 0, {}, [&e](const ScriptLine&, bool) {
+                return e.QuitRequested() ? Outcome{Outcome::EndSession, {}}
+                                         : Outcome::Failed("the application has not asked to quit");
+              }});
+}
+
+}  // namespace platform

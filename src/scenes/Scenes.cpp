@@ -1,0 +1,5 @@
+#include "scenes/Scenes.h"
+
+#include "platform/engine/Engine.h"
+
+void RegisterScenes(platform::Engine& engine) { engine.RegisterScene("stories_main", BuildStoriesMain); }

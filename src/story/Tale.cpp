@@ -1,0 +1,82 @@
+#include "story/Tale.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/TavikStoriesManager.h"
+#include "platform/engine/Engine.h"
+
+using nlohmann::json;
+
+// The JSON reader fills the records by field name.
+void from_json(const json& j, Tale::TKF& k) {
+  j.at("t").get_to(k.t);
+  const json& i = j.at("i");
+  if (!i.is_number_integer()) throw json::type_error::create(302, "\"i\" must be an integer", &i);
+  i.get_to(k.i);
+}
+
+void from_json(const json& j, Tale::TText& e) {
+  j.at("id").get_to(e.id);
+  j.at("text").get_to(e.text);
+  if (auto k = j.find("keyframes"); k != j.end())
+    e.keyframes = k->get<std::vector<Tale::TKF>>();
+  else
+    e.keyframes.reset();
+}
+
+void Tale::LoadLanguage(const std::string& code) {
+  platform::Log& log = GetEngine().GetLog();
+  const std::string path = std::string(TavikStoriesManager::PATH_TEXT_STORY) + code;
+  db = {};
+  auto asset = GetEngine().GetResources().Load<platform::TextAsset>(path);
+  if (!asset) {
+    log.Error("<story> the story text '" + path + "' is missing");
+    return;
+  }
+  json doc = json::parse(asset->text, nullptr, false);
+  if (doc.is_discarded()) {
+    log.Error("<story> the story text '" + path + "' is not JSON");
+    return;
+  }
+  const auto segs = doc.is_object() ? doc.find("segments") : doc.end();
+  if (!doc.is_object() || segs == doc.end() || !segs->is_array()) {
+    log.Error("<story> the story text '" + path + "' is not a story text: it has no \"segments\" list");
+    return;
+  }
+  int n = 0;
+  for (const json& entry : *segs) {
+    ++n;
+    try {
+      TText t = entry.get<TText>();
+      db[t.id] = std::move(t);  // a later entry with the same id wins
+    } catch (const json::exception& e) {
+      log.Error("<story> the story text '" + path + "' has a bad entry (number " + std::to_string(n) +
+                "), skipped: " + e.what());
+    }
+  }
+}
+
+platform::Transform* Tale::FindRecursive(platform::Transform* p, const std::string& s) {
+  if (!p) return nullptr;
+  if (p->GetObject()->Name() == s) return p;
+  for (int i = 0; i < p->ChildCount(); ++i)
+    if (platform::Transform* found = FindRecursive(p->GetChild(i), s)) return found;
+  return nullptr;
+}
+
+void Tale::BuildIndex() {
+  chapters.clear();
+  visual_representations.assign(segments.size(), {});
+  platform::Transform* parent = segments_parent ? segments_parent->GetTransform() : nullptr;
+  platform::Ref<platform::Object> current;
+  for (size_t i = 0; i < segments.size(); ++i) {
+    TaleSegment& seg = *segments[i];
+    if (seg.type == SegType::NEW_CHAPTER) {
+      auto& chapter = static_cast<ChapterSegment&>(seg);
+      chapter.index = static_cast<int>(i);
+      chapters.push_back(&chapter);
+    }
+    if (platform::Transform* page = FindRecursive(parent, seg.text_id)) current = page->GetObject();
+    visual_representations[i] = current;
+  }
+}

@@ -1,0 +1,12 @@
+# cmake -DCONTENT=dir -DPACK=dir -DVERSION=x -P build_pack.cmake
+# Copies the authored files that are used as they are (texts, tables) into the pack and
+# writes the pack's marker last, so that a half-built pack is never taken for a whole one.
+
+file(REMOVE ${PACK}/pack.json)
+file(MAKE_DIRECTORY ${PACK})
+file(GLOB_RECURSE texts RELATIVE ${CONTENT} ${CONTENT}/*.json ${CONTENT}/*.txt)
+foreach(rel IN LISTS texts)
+  get_filename_component(dir ${rel} DIRECTORY)
+  file(COPY ${CONTENT}/${rel} DESTINATION ${PACK}/${dir})
+endforeach()
+file(WRITE ${PACK}/pack.json "{ \"name\": \"tavik\", \"version\": \"${VERSION}\" }\n")
