@@ -261,6 +261,22 @@ void ScriptRunner::AddEngineCommands() {
                 return same ? Outcome::Ok() : Outcome::Failed(Quote(key) + " holds " + Quote(*found));
               }});
 
+  AddCommand({"expect-objects", 2, 2,
+              [](const ScriptLine& l) {
+                long n;
+                return Check(ParseInt(l.args[2], n) && n >= 0, "not a count: " + Quote(l.args[2]));
+              },
+              [&e](const ScriptLine& l, bool) {
+                long count = 0;
+                e.ForEachObject(false, [&](Object& o) {
+                  count += o.Name() == l.args[1];
+                  return true;
+                });
+                const long want = std::strtol(l.args[2].c_str(), nullptr, 10);
+                return count == want ? Outcome::Ok()
+                                     : Outcome::Failed(std::to_string(count) + " active objects have that name");
+              }});
+
   AddCommand({"expect-quit", 0, 0, {}, [&e](const ScriptLine&, bool) {
                 return e.QuitRequested() ? Outcome{Outcome::EndSession, {}}
                                          : Outcome::Failed("the application has not asked to quit");

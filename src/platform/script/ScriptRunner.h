@@ -13,6 +13,7 @@
 //   expect-log "<app> - HAVE_CUBE_APP"   first line after the cursor; moves the cursor past it
 //   expect-no-log "error:"               no line from the cursor to now
 //   expect-pref LANGUAGE ES
+//   expect-objects "Tavik Stories" 1     how many active objects have that name
 //   expect-quit                          the application asked to quit; the session ends
 //
 // Every script is checked before anything runs: an unknown command or a bad argument is

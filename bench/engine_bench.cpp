@@ -1,0 +1,153 @@
+// Frame costs of the engine itself: the behaviours here do no work, so what is measured
+// is the engine's dispatch, bookkeeping and scheduling.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+#include "platform/backends/headless/HeadlessDevice.h"
+#include "platform/engine/Engine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Engine;
+
+constexpr double kFrame = 1.0 / 60;
+
+// A headless engine with quiet output and its store in a fresh temporary folder, removed
+// again when the engine is gone. One at a time: the engine allows only one per process.
+class BenchEngine {
+ public:
+  BenchEngine() : dir_(FreshDir()) {
+    platform::EngineServices s;
+    s.device = std::make_unique<platform::HeadlessDevice>();
+    s.store = std::make_unique<platform::Store>(dir_ / "settings.json");
+    s.resources = std::make_unique<platform::Resources>(dir_);
+    s.logOutput = nullptr;
+    engine_ = std::make_unique<Engine>(std::move(s));
+  }
+  ~BenchEngine() {
+    engine_.reset();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  BenchEngine(const BenchEngine&) = delete;
+  BenchEngine& operator=(const BenchEngine&) = delete;
+
+  Engine& operator*() { return *engine_; }
+  Engine* operator->() { return engine_.get(); }
+
+ private:
+  static fs::path FreshDir() {
+    static std::atomic<int> n{0};
+    fs::path d = fs::temp_directory_path() / ("tavik-bench-" + std::to_string(getpid()) + "-" + std::to_string(n++));
+    fs::remove_all(d);
+    fs::create_directories(d);
+    return d;
+  }
+  fs::path dir_;
+  std::unique_ptr<Engine> engine_;
+};
+
+class Empty final : public platform::Behaviour {
+ public:
+  TAVIK_COMPONENT(Empty, platform::Behaviour)
+  void OnUpdate() override {}
+};
+
+// Adds objects x perObject empty behaviours and runs frames until all have started.
+void Populate(Engine& engine, int64_t objects, int64_t perObject) {
+  for (int64_t i = 0; i < objects; ++i) {
+    platform::Object* o = engine.CreateObject("resident");
+    for (int64_t j = 0; j < perObject; ++j) o->AddComponent<Empty>();
+  }
+  engine.Frame(kFrame);
+  engine.Frame(kFrame);
+}
+
+// ---- a frame of started, empty behaviours ---------------------------------------------
+
+void BM_FrameOfEmptyBehaviours(benchmark::State& state) {
+  const int64_t objects = state.range(0);
+  const int64_t perObject = state.range(1);
+  BenchEngine engine;
+  Populate(*engine, objects, perObject);
+  for (auto _ : state) engine->Frame(kFrame);
+  state.SetItemsProcessed(state.iterations() * objects * perObject);
+  // Time per behaviour and frame, read directly instead of through items per second.
+  state.counters["per_behaviour"] = benchmark::Counter(static_cast<double>(objects * perObject),
+                                                       benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FrameOfEmptyBehaviours)
+    ->ArgNames({"objects", "per_object"})
+    ->Args({1000, 10})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// ---- a frame that creates and destroys objects ----------------------------------------
+
+// Makes its objects during the frame step and destroys them again, so the frame pays for
+// creation, OnCreate and OnEnable, and the deferred destruction at its end.
+class Spawner final : public platform::Behaviour {
+ public:
+  TAVIK_COMPONENT(Spawner, platform::Behaviour)
+  int64_t count = 0;
+  void OnUpdate() override {
+    Engine& engine = GetEngine();
+    for (int64_t i = 0; i < count; ++i) {
+      platform::Object* o = engine.CreateObject("spawned");
+      o->AddComponent<Empty>();
+      engine.Destroy(o);
+    }
+  }
+};
+
+void BM_FrameCreatingAndDestroying(benchmark::State& state) {
+  const int64_t spawned = state.range(0);
+  BenchEngine engine;
+  // Objects that stay, as a scene would have them around the short-lived ones.
+  Populate(*engine, state.range(1), 1);
+  engine->CreateObject("spawner")->AddComponent<Spawner>()->count = spawned;
+  engine->Frame(kFrame);
+  for (auto _ : state) engine->Frame(kFrame);
+  state.SetItemsProcessed(state.iterations() * spawned);
+}
+BENCHMARK(BM_FrameCreatingAndDestroying)
+    ->ArgNames({"spawned", "resident"})
+    ->Args({1000, 0})
+    ->Args({1000, 10000})
+    ->Unit(benchmark::kMicrosecond);
+
+// ---- a frame of running timed sequences ------------------------------------------------
+
+platform::Sequence EveryFrame() {
+  for (;;) co_await platform::NextFrame();
+}
+
+class Ticker final : public platform::Behaviour {
+ public:
+  TAVIK_COMPONENT(Ticker, platform::Behaviour)
+  void OnStart() override { StartSequence(EveryFrame()); }
+};
+
+void BM_FrameOfSequences(benchmark::State& state) {
+  const int64_t sequences = state.range(0);
+  BenchEngine engine;
+  for (int64_t i = 0; i < sequences; ++i) engine->CreateObject("ticker")->AddComponent<Ticker>();
+  engine->Frame(kFrame);
+  engine->Frame(kFrame);
+  for (auto _ : state) engine->Frame(kFrame);
+  state.SetItemsProcessed(state.iterations() * sequences);
+}
+BENCHMARK(BM_FrameOfSequences)->ArgName("sequences")->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
