@@ -10,6 +10,7 @@
 //                   object is active in the hierarchy.
 //   OnStart         once, before the first frame step in which the behaviour is enabled.
 //   -- every frame --
+//   (input)         the backend's input is read; pointer events and touches are delivered.
 //   OnFixedUpdate   zero or more times: the fixed 0.02 s physics steps that catch up with
 //                   the frame's time.
 //   OnUpdate        the frame step; then timed sequences waiting for the next frame, for
@@ -23,6 +24,8 @@
 //   (scene load)    a requested scene load replaces the loaded scenes.
 //   -- between frames --
 //   OnApplicationPause(true/false) when the application loses or regains the foreground.
+//   OnTouchDown / OnTouchUp  a press on the object's collider and the release of that press
+//                   (delivered during the Input phase, before the frame's steps).
 //   OnDisable       whenever an enabled behaviour is disabled or its object deactivated;
 //                   deactivation also stops the object's timed sequences.
 //   OnDestroy       once, for components that got OnCreate.
@@ -67,6 +70,10 @@ class Component : public Item {
   virtual void OnApplicationPause(bool /*paused*/) {}
   // The rect transform of this object changed size.
   virtual void OnRectTransformDimensionsChange() {}
+  // A press on this object's collider, and the release of that same press wherever the
+  // pointer then is (touch picking; the user interface has the first chance at a press).
+  virtual void OnTouchDown() {}
+  virtual void OnTouchUp() {}
 
   template <class T> T* GetComponent() const;
 

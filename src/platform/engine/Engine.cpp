@@ -51,6 +51,8 @@ Engine::~Engine() {
   FlushDestroyed();
   if (services_.store) services_.store->Flush();
   scheduler_.reset();
+  phases_.clear();
+  moduleServices_.clear();  // after every object, whose OnDestroy may still use them
   g_current = nullptr;
 }
 
@@ -315,7 +317,7 @@ void Engine::Destroy(Component* component) {
 void Engine::DestroyImmediate(Object* object) {
   if (!object || !object->Alive()) return;
   object->destroying_ = true;
-  DestroyNow(*object);
+  DestroyNow({object}, true);
 }
 
 void Engine::DestroyComponentNow(Component& c) {
@@ -334,11 +336,18 @@ void Engine::DestroyComponentNow(Component& c) {
   if (it != o.components_.end()) o.components_.erase(it);
 }
 
-void Engine::DestroyNow(Object& root) {
+void Engine::DestroyNow(const std::vector<Object*>& roots, bool immediate) {
+  // Objects inside another doomed tree go with that tree, unless destroyed at once.
+  std::vector<Object*> tops;
+  for (Object* r : roots) {
+    const Transform* p = r->GetTransform()->Parent();
+    if (immediate || !(p && DestroyingUp(*p->GetObject()))) tops.push_back(r);
+  }
   std::vector<Object*> tree;
-  Walk(root, [&](Object& x) { tree.push_back(&x); });
+  for (Object* r : tops) Walk(*r, [&](Object& x) { tree.push_back(&x); });
   for (Object* o : tree) {
     o->destroying_ = true;
+    o->freeing_ = true;
     scheduler_->StopInHierarchy(*o);
   }
   for (Object* o : tree)
@@ -349,12 +358,15 @@ void Engine::DestroyNow(Object& root) {
       Component* c = o->components_[i].get();
       if (c->created_ && c != o->transform_) Call(*c, &Component::OnDestroy);
     }
-  // Detach the root, then free children before parents.
-  Transform* t = root.GetTransform();
-  if (t->parent_)
-    std::erase(t->parent_->children_, t);
-  else if (root.scene_)
-    std::erase(root.scene_->roots_, t);
+  // Detach the roots with one pass over each list they sit in.
+  std::vector<std::vector<Transform*>*> lists;
+  for (Object* r : tops) {
+    Transform* t = r->GetTransform();
+    auto* list = t->parent_ ? &t->parent_->children_ : (r->scene_ ? &r->scene_->roots_ : nullptr);
+    if (list && std::find(lists.begin(), lists.end(), list) == lists.end()) lists.push_back(list);
+  }
+  for (auto* list : lists) std::erase_if(*list, [](Transform* t) { return t->GetObject()->freeing_; });
+  // Free children before parents.
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
     Object* o = *it;
     for (auto& c : o->components_) {
@@ -379,10 +391,12 @@ void Engine::FlushDestroyed() {
     comps.swap(destroyComponentQueue_);
     for (const auto& r : comps)
       if (Component* c = r.Get()) DestroyComponentNow(*c);
-    std::vector<Ref<Object>> objs;
-    objs.swap(destroyQueue_);
-    for (const auto& r : objs)
-      if (Object* o = r.Get()) DestroyNow(*o);
+    std::vector<Ref<Object>> queued;
+    queued.swap(destroyQueue_);
+    std::vector<Object*> objs;
+    for (const auto& r : queued)
+      if (Object* o = r.Get()) objs.push_back(o);
+    if (!objs.empty()) DestroyNow(objs, false);
   }
   if (frameListHoles_ > 0 && frameListHoles_ * 4 > frameList_.size()) {
     std::erase(frameList_, nullptr);
@@ -393,8 +407,20 @@ void Engine::FlushDestroyed() {
 
 // ---- the frame -----------------------------------------------------------------------
 
-void Engine::AddFramePhase(FramePhase phase, std::function<void()> work) {
-  phases_.emplace_back(phase, std::move(work));
+int Engine::AddFramePhase(FramePhase phase, std::function<void()> work) {
+  phases_.push_back({nextPhaseId_, phase, std::move(work)});
+  return nextPhaseId_++;
+}
+
+void Engine::RemoveFramePhase(int id) {
+  std::erase_if(phases_, [id](const PhaseWork& w) { return w.id == id; });
+}
+
+void Engine::RunPhase(FramePhase phase) {
+  // Work may add or remove phases: run those present when the phase began.
+  const auto snapshot = phases_;
+  for (const PhaseWork& w : snapshot)
+    if (w.phase == phase) w.work();
 }
 
 void Engine::RunPendingStarts() {
@@ -426,25 +452,25 @@ void Engine::Frame(double dt) {
   time_.time += dt * time_.timeScale;
   ++time_.frameCount;
 
+  RunPhase(FramePhase::Input);
   RunPendingStarts();
   fixedAccumulator_ += time_.deltaTime;
   while (fixedAccumulator_ + 1e-7 >= time_.fixedDeltaTime) {
     fixedAccumulator_ -= time_.fixedDeltaTime;
     RunPass(&Component::OnFixedUpdate);
-    for (auto& [phase, work] : phases_)
-      if (phase == FramePhase::Physics) work();
+    RunPhase(FramePhase::Physics);
   }
   RunPendingStarts();
   RunPass(&Component::OnUpdate);
   scheduler_->ResumeAfterUpdate();
-  for (auto& [phase, work] : phases_)
-    if (phase == FramePhase::Animation) work();
+  RunPhase(FramePhase::Animation);
   RunPass(&Component::OnLateUpdate);
-  for (auto& [phase, work] : phases_)
-    if (phase == FramePhase::Render) work();
+  RunPhase(FramePhase::Layout);
+  RunPhase(FramePhase::Render);
   scheduler_->ResumeEndOfFrame();
   FlushDestroyed();
   ProcessSceneLoads();
+  RunPhase(FramePhase::Audio);
   if (services_.store && services_.store->Dirty()) services_.store->Flush();
 }
 

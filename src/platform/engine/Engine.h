@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "platform/device/Device.h"
@@ -38,8 +39,21 @@ struct EngineServices {
   std::FILE* logOutput = stdout;
 };
 
-// Points of the frame at which other modules (animation, drawing) do their work.
-enum class FramePhase { Physics, Animation, Render };
+// Points of the frame at which other modules do their work, in frame order:
+//   Input      first: the backend's input of this frame is read
+//   Physics    after each fixed step's OnFixedUpdate
+//   Animation  after OnUpdate and the sequences, before OnLateUpdate
+//   Layout     after OnLateUpdate: deferred user-interface layout
+//   Render     drawing, before the end-of-frame sequences
+//   Audio      last: the mixer catches up with the frame's time
+enum class FramePhase { Input, Physics, Animation, Layout, Render, Audio };
+
+// Per-engine state of a module (the event system, the mixer, input): made on first use
+// by GetService, or installed by a backend, and destroyed after every object.
+class EngineService {
+ public:
+  virtual ~EngineService() = default;
+};
 
 class Engine {
  public:
@@ -64,11 +78,34 @@ class Engine {
   float ListenerVolume() const { return listenerVolume_; }
   void SetListenerVolume(float v) { listenerVolume_ = v < 0 ? 0 : (v > 1 ? 1 : v); }
 
+  // The module service of type T (an EngineService constructible from Engine&).
+  template <class T>
+  T& GetService() {
+    auto& slot = moduleServices_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_unique<T>(*this);
+    return static_cast<T&>(*slot);
+  }
+  // The service of type T if one exists, else nullptr.
+  template <class T>
+  T* FindService() const {
+    auto it = moduleServices_.find(std::type_index(typeid(T)));
+    return it == moduleServices_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+  // Installs a service (a backend's own implementation of one, say).
+  template <class T>
+  T& SetService(std::unique_ptr<T> service) {
+    T& ref = *service;
+    moduleServices_[std::type_index(typeid(T))] = std::move(service);
+    return ref;
+  }
+
   // ---- the frame ----
   // Runs one frame of dt seconds (see Component.h for the order of its steps).
   void Frame(double dt);
-  // Registers work done at one point of every frame.
-  void AddFramePhase(FramePhase phase, std::function<void()> work);
+  // Registers work done at one point of every frame; works of one phase run in the
+  // order they were added. Returns an id for RemoveFramePhase.
+  int AddFramePhase(FramePhase phase, std::function<void()> work);
+  void RemoveFramePhase(int id);
   // The application loses (true) or regains (false) the foreground.
   void SetApplicationPaused(bool paused);
   // Asks the frame loop to end after the current frame.
@@ -173,7 +210,7 @@ class Engine {
   void RunPendingStarts();
   void RunPass(void (Component::*entry)());
   void FlushDestroyed();
-  void DestroyNow(Object& o);
+  void DestroyNow(const std::vector<Object*>& roots, bool immediate);
   void DestroyComponentNow(Component& c);
   void LoadNow(const std::string& name);
   Object* CloneTree(const Object& src, Transform* parent, RefRemap& map);
@@ -208,7 +245,15 @@ class Engine {
   std::vector<Ref<Object>> destroyQueue_;
   std::vector<Ref<Component>> destroyComponentQueue_;
 
-  std::vector<std::pair<FramePhase, std::function<void()>>> phases_;
+  struct PhaseWork {
+    int id;
+    FramePhase phase;
+    std::function<void()> work;
+  };
+  void RunPhase(FramePhase phase);
+  std::vector<PhaseWork> phases_;
+  int nextPhaseId_ = 1;
+  std::map<std::type_index, std::unique_ptr<EngineService>> moduleServices_;
   double fixedAccumulator_ = 0;
   bool quitRequested_ = false;
   float listenerVolume_ = 1;

@@ -4,10 +4,6 @@ namespace platform {
 
 Item::~Item() = default;
 
-SlotTable& SlotTable::Instance() {
-  static SlotTable table;
-  return table;
-}
 
 uint32_t SlotTable::Acquire(Item* item, uint32_t& generation) {
   uint32_t index;

@@ -20,7 +20,10 @@ class Item;
 // The slot table. Main thread only.
 class SlotTable {
  public:
-  static SlotTable& Instance();
+  static SlotTable& Instance() {
+    static SlotTable table;
+    return table;
+  }
 
   // Registers an item and returns its slot index; the item learns its generation.
   uint32_t Acquire(Item* item, uint32_t& generation);

@@ -87,6 +87,7 @@ class Object final : public Item {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // kept in step by SetActive and SetParent
   bool destroying_ = false;
+  bool freeing_ = false;  // in the destruction batch being carried out
   size_t storeIndex_ = 0;  // place in the engine's object list
   std::vector<std::unique_ptr<Component>> components_;
   Transform* transform_ = nullptr;

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 #include "platform/engine/Engine.h"
 
@@ -12,19 +11,27 @@ namespace {
 
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
-bool ParseFloat(const std::string& s, double& out) {
+// Whole-text parses in the C locale's format whatever the process locale is. Out of range
+// for T is refused, so "set-pref K int 99999999999" cannot store a truncated number.
+template <class T>
+bool ParseFloat(const std::string& s, T& out) {
   const char* b = s.data();
   const char* e = b + s.size();
   auto [p, ec] = std::from_chars(b, e, out);
   return ec == std::errc() && p == e && std::isfinite(out);
 }
 
-bool ParseInt(const std::string& s, long& out) {
+template <class T>
+bool ParseInt(const std::string& s, T& out) {
   const char* b = s.data();
   const char* e = b + s.size();
   auto [p, ec] = std::from_chars(b, e, out);
   return ec == std::errc() && p == e;
 }
+
+// A log entry as it appears on standard output; expect-log and expect-no-log match this,
+// so that expect-no-log "error:" finds errors.
+std::string PrintedLine(const LogEntry& e) { return std::string(Log::LevelName(e.level)) + ": " + e.text; }
 
 std::string Check(bool ok, const std::string& reason) { return ok ? "" : reason; }
 
@@ -82,7 +89,10 @@ std::optional<std::vector<ScriptLine>> ParseScript(std::string_view text, std::s
 }
 
 ScriptRunner::ScriptRunner(Engine& engine) : engine_(engine) {
-  listener_ = engine_.GetLog().AddListener([this](const LogEntry& e) { seen_.push_back(e); });
+  listener_ = engine_.GetLog().AddListener([this](const LogEntry& e) {
+    seen_.push_back(e);
+    lines_.push_back(PrintedLine(e));
+  });
   AddEngineCommands();
 }
 
@@ -163,13 +173,16 @@ ScriptRunner::Status ScriptRunner::Tick() {
 
 ScriptRunner::Status ScriptRunner::OnQuit() {
   if (status_ != Status::Running) return status_;
-  // A wait in progress ends with the application; what comes next must expect it.
-  if (pc_ < script_.size() && !first_ && (script_[pc_].args[0] == "wait" || script_[pc_].args[0] == "frames")) {
+  if (pc_ >= script_.size()) return status_ = Status::Passed;  // nothing was left to run
+  // A wait in progress ends with the application; what comes next must expect it, and a
+  // quit during the last wait was not expected at all.
+  const std::string& at = script_[pc_].args[0];
+  if (!first_ && (at == "wait" || at == "frames")) {
+    if (pc_ + 1 == script_.size()) return Fail(script_[pc_], "the application quit before it ended");
     ++pc_;
     first_ = true;
   }
-  if (pc_ < script_.size() && script_[pc_].args[0] == "expect-quit") return status_ = Status::Passed;
-  if (pc_ >= script_.size()) return status_ = Status::Passed;
+  if (script_[pc_].args[0] == "expect-quit") return status_ = Status::Passed;
   return Fail(script_[pc_], "the application quit before this line ran");
 }
 
@@ -179,8 +192,8 @@ void ScriptRunner::AddEngineCommands() {
   AddCommand({"set-pref", 3, 3,
               [](const ScriptLine& l) {
                 const std::string& kind = l.args[2];
-                double f;
-                long i;
+                float f;
+                int i;
                 if (kind == "int") return Check(ParseInt(l.args[3], i), "not an integer: " + Quote(l.args[3]));
                 if (kind == "float") return Check(ParseFloat(l.args[3], f), "not a number: " + Quote(l.args[3]));
                 if (kind == "text") return std::string();
@@ -188,8 +201,10 @@ void ScriptRunner::AddEngineCommands() {
               },
               [&e](const ScriptLine& l, bool) {
                 const std::string &key = l.args[1], &kind = l.args[2], &v = l.args[3];
-                if (kind == "int") e.Prefs().SetInt(key, static_cast<int>(std::strtol(v.c_str(), nullptr, 10)));
-                if (kind == "float") e.Prefs().SetFloat(key, std::strtof(v.c_str(), nullptr));
+                int i = 0;
+                float f = 0;
+                if (kind == "int" && ParseInt(v, i)) e.Prefs().SetInt(key, i);
+                if (kind == "float" && ParseFloat(v, f)) e.Prefs().SetFloat(key, f);
                 if (kind == "text") e.Prefs().SetString(key, v);
                 return Outcome::Ok();
               },
@@ -211,7 +226,8 @@ void ScriptRunner::AddEngineCommands() {
                 return Check(ParseFloat(l.args[1], s) && s >= 0, "not a number of seconds: " + Quote(l.args[1]));
               },
               [this, &e](const ScriptLine& l, bool first) {
-                if (first) waitUntil_ = e.GetTime().time + std::strtod(l.args[1].c_str(), nullptr);
+                double s = 0;
+                if (first) waitUntil_ = e.GetTime().time + (ParseFloat(l.args[1], s) ? s : 0);
                 return e.GetTime().time + 1e-6 >= waitUntil_ ? Outcome::Ok() : Outcome::Later();
               }});
 
@@ -221,30 +237,32 @@ void ScriptRunner::AddEngineCommands() {
                 return Check(ParseInt(l.args[1], n) && n >= 0, "not a number of frames: " + Quote(l.args[1]));
               },
               [this](const ScriptLine& l, bool first) {
-                if (first) framesLeft_ = std::strtol(l.args[1].c_str(), nullptr, 10);
+                if (first && !ParseInt(l.args[1], framesLeft_)) framesLeft_ = 0;
                 return framesLeft_-- > 0 ? Outcome::Later() : Outcome::Ok();
               }});
 
-  AddCommand({"expect-scene", 1, 1, {}, [&e](const ScriptLine& l, bool) {
+  // A scene that is not registered can never be the active one: refused as a typo.
+  AddCommand({"expect-scene", 1, 1,
+              [&e](const ScriptLine& l) { return Check(e.HasScene(l.args[1]), "there is no scene " + Quote(l.args[1])); },
+              [&e](const ScriptLine& l, bool) {
                 const std::string found = e.ActiveScene() ? e.ActiveScene()->Name() : "";
                 return found == l.args[1] ? Outcome::Ok() : Outcome::Failed("the active scene is " + Quote(found));
               }});
 
   AddCommand({"expect-log", 1, 1, {}, [this](const ScriptLine& l, bool) {
-                for (size_t i = logCursor_; i < seen_.size(); ++i)
-                  if (seen_[i].text.find(l.args[1]) != std::string::npos) {
+                for (size_t i = logCursor_; i < lines_.size(); ++i)
+                  if (lines_[i].find(l.args[1]) != std::string::npos) {
                     logCursor_ = i + 1;
                     return Outcome::Ok();
                   }
-                std::string last = seen_.empty() ? "nothing was logged" : "the last line is " + Quote(seen_.back().text);
-                return Outcome::Failed("no line after the cursor (" + std::to_string(seen_.size() - logCursor_) +
+                std::string last = lines_.empty() ? "nothing was logged" : "the last line is " + Quote(lines_.back());
+                return Outcome::Failed("no line after the cursor (" + std::to_string(lines_.size() - logCursor_) +
                                        " lines) contains it; " + last);
               }});
 
   AddCommand({"expect-no-log", 1, 1, {}, [this](const ScriptLine& l, bool) {
-                for (size_t i = logCursor_; i < seen_.size(); ++i)
-                  if (seen_[i].text.find(l.args[1]) != std::string::npos)
-                    return Outcome::Failed("found " + Quote(seen_[i].text));
+                for (size_t i = logCursor_; i < lines_.size(); ++i)
+                  if (lines_[i].find(l.args[1]) != std::string::npos) return Outcome::Failed("found " + Quote(lines_[i]));
                 return Outcome::Ok();
               }});
 
@@ -272,7 +290,8 @@ void ScriptRunner::AddEngineCommands() {
                   count += o.Name() == l.args[1];
                   return true;
                 });
-                const long want = std::strtol(l.args[2].c_str(), nullptr, 10);
+                long want = 0;
+                ParseInt(l.args[2], want);
                 return count == want ? Outcome::Ok()
                                      : Outcome::Failed(std::to_string(count) + " active objects have that name");
               }});

@@ -12,6 +12,7 @@
 //   expect-scene stories_view
 //   expect-log "<app> - HAVE_CUBE_APP"   first line after the cursor; moves the cursor past it
 //   expect-no-log "error:"               no line from the cursor to now
+//                                        (lines are matched as printed: "error: TEXT")
 //   expect-pref LANGUAGE ES
 //   expect-objects "Tavik Stories" 1     how many active objects have that name
 //   expect-quit                          the application asked to quit; the session ends
@@ -79,7 +80,7 @@ class ScriptRunner {
   // Called before each frame: runs commands until one needs frames to pass.
   Status Tick();
   // Called when the application asked to quit: the session ends, passed only when the
-  // command at the cursor is expect-quit.
+  // command at the cursor, or the one after the wait or frames in progress, is expect-quit.
   Status OnQuit();
   // What failed, as "line N: COMMAND: what was found".
   const std::string& Failure() const { return failure_; }
@@ -102,6 +103,7 @@ class ScriptRunner {
   bool first_ = true;
   size_t logCursor_ = 0;
   std::vector<LogEntry> seen_;
+  std::vector<std::string> lines_;  // seen_ as printed, "info: TEXT"; what expect-log matches
   double waitUntil_ = 0;
   long framesLeft_ = 0;
   Status status_ = Status::Running;
