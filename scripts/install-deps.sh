@@ -7,6 +7,9 @@ packages=(
   g++ cmake ninja-build pkg-config   # the toolchain
   nlohmann-json3-dev                 # JSON: story texts, settings, content files
   libglm-dev                         # vectors, rotations, matrices
+  libfreetype-dev fonts-sil-andika fonts-dejavu-core  # text layout and the book's fonts
+  libpng-dev                         # pictures
+  libsndfile1-dev                    # audio clips (WAV, FLAC, Ogg Vorbis)
   googletest libgtest-dev            # unit tests
   libbenchmark-dev                   # benchmarks in bench/
 )

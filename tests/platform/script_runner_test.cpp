@@ -411,12 +411,11 @@ TEST(ScriptTime, WaitAndFramesLetTheRightNumberOfFramesPass) {
       {"frames 2\nwait 0.05\nframes 1", 6},
       {"load-scene room", 1},        // scenes load at the end of a frame
       {"load-scene room\nload-scene hall\nframes 2", 4},
-      {"set-pref K int 1\nexpect-log x", 0},
+      {"set-pref K int 1\nexpect-no-log x", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
     Session s;
-    if (std::string(c.script).find("expect-log") != std::string::npos) s.engine().GetLog().Info("x");
     EXPECT_EQ(s.Run(c.script), Status::Passed) << s.runner().Failure();
     EXPECT_EQ(s.frames(), c.frames);
   }
