@@ -100,6 +100,7 @@ void Input::Update() {
     }
   }
   queue_ = std::move(later);
+  if (downThisFrame_) pressClaimed_ = false;
   delta_ = position_ - lastPosition_;
   const auto snapshot = handlers_;
   for (const auto& [priority, handler] : snapshot) handler();

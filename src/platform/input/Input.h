@@ -54,6 +54,11 @@ class Input final : public EngineService {
   void QueueFingerMove(int fingerId, Vec2 position);
   void QueueFingerUp(int fingerId, Vec2 position);
 
+  // The user interface has the first chance at a press: when a press lands on one of its
+  // elements it claims it, and touch picking leaves that press alone. Reset by each press.
+  void ClaimPress() { pressClaimed_ = true; }
+  bool PressClaimed() const { return pressClaimed_; }
+
   // Work that reacts to the frame's input (the event system, touch picking) registers
   // here; handlers run in the order of their priority (lower first) after the polled
   // state of the frame is updated.
@@ -73,6 +78,7 @@ class Input final : public EngineService {
   bool downThisFrame_ = false, held_ = false, upThisFrame_ = false, pointerIsFinger_ = false;
   Vec2 position_{0, 0}, delta_{0, 0}, lastPosition_{0, 0};
   int primaryFinger_ = -1;
+  bool pressClaimed_ = false;
   std::vector<Touch> touches_;
   std::vector<std::pair<int, std::function<void()>>> handlers_;
 };

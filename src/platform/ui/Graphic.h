@@ -1,0 +1,21 @@
+#pragma once
+// The base of every visible element of the user interface (images, raw images, texts):
+// a colour, and whether the element takes pointer events (a raycast target).
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+
+namespace platform {
+
+class Graphic : public Behaviour {
+ public:
+  TAVIK_COMPONENT(Graphic, Behaviour)
+  static void Describe(TypeBuilder<Graphic>& t) {
+    t.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget);
+  }
+
+  Color color{1, 1, 1, 1};
+  bool raycastTarget = true;
+};
+
+}  // namespace platform
