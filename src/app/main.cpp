@@ -87,7 +87,11 @@ int main(int argc, char** argv) {
     }
   }
   for (const std::string& e : startupErrors) engine.GetLog().Error(e);
-  if (pack.empty()) engine.GetLog().Error("the resource pack was not found; run with --resources DIR");
+  if (pack.empty())
+    engine.GetLog().Error("the resource pack was not found; run with --resources DIR");
+  else if (!fs::is_regular_file(pack / platform::Resources::kPackMarker))
+    engine.GetLog().Error("the folder " + pack.string() + " is not a resource pack (it has no " +
+                          platform::Resources::kPackMarker + ")");
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
@@ -105,7 +109,10 @@ int main(int argc, char** argv) {
       if (runner) runner->OnQuit();
       break;
     }
-    if (options->seconds && engine.GetTime().time + 1e-9 >= *options->seconds) break;
+    if (options->seconds && engine.GetTime().unscaledTime + 1e-9 >= *options->seconds) {
+      if (runner) runner->CutShort();
+      break;
+    }
     engine.Frame(dt);
   }
   if (runner) {

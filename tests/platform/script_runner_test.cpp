@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,18 +21,16 @@ using platform::ScriptLine;
 using platform::ScriptRunner;
 using Status = ScriptRunner::Status;
 
+namespace platform {
+// Statuses by name in failure messages; static, so that no other test's PrintTo clashes.
+static void PrintTo(ScriptRunner::Status s, std::ostream* os) {
+  *os << (s == ScriptRunner::Status::Running ? "Running" : s == ScriptRunner::Status::Passed ? "Passed" : "Failed");
+}
+}  // namespace platform
+
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
-
-const char* StatusName(Status s) {
-  switch (s) {
-    case Status::Running: return "running";
-    case Status::Passed: return "passed";
-    case Status::Failed: return "failed";
-  }
-  return "?";
-}
 
 // A headless engine with two small scenes and a runner watching its log from the start.
 class Session {
@@ -117,6 +118,7 @@ TEST(ScriptParse, SplitsLinesIntoArguments) {
       {"an empty quoted argument", R"(expect-log "")", {{"expect-log", ""}}, {1}},
       {"'#' inside quotes is text", R"(expect-log "#4 # x")", {{"expect-log", "#4 # x"}}, {1}},
       {"'#' after a blank starts a comment", "frames 3 # three frames", {{"frames", "3"}}, {1}},
+      {"'#' inside a word is text", "expect-log issue#4", {{"expect-log", "issue#4"}}, {1}},
       {"comment and blank lines are skipped but counted",
        "# a session\n\n   \n\t\nframes 1\n  # done\nwait 2",
        {{"frames", "1"}, {"wait", "2"}},
@@ -336,18 +338,21 @@ TEST(ScriptLog, ExpectLogMovesTheCursorPastTheLineItFound) {
 }
 
 TEST(ScriptLog, FailuresNameTheLineTheCommandAndWhatWasFound) {
-  Session s;
-  s.engine().GetLog().Error("the pack is missing");
-  EXPECT_EQ(s.Run("frames 1\nexpect-no-log \"error:\"  # no errors at all"), Status::Failed);
-  EXPECT_EQ(s.runner().Failure(),
-            "line 2: expect-no-log \"error:\"  # no errors at all: found \"error: the pack is missing\"");
-
-  Session t;
-  t.engine().GetLog().Info("hello");
-  EXPECT_EQ(t.Run("expect-log bye"), Status::Failed);
-  const std::string& f = t.runner().Failure();
-  EXPECT_EQ(f.rfind("line 1: expect-log bye: ", 0), 0u) << f;
-  EXPECT_NE(f.find("\"info: hello\""), std::string::npos) << f;
+  {
+    Session s;
+    s.engine().GetLog().Error("the pack is missing");
+    EXPECT_EQ(s.Run("frames 1\nexpect-no-log \"error:\"  # no errors at all"), Status::Failed);
+    EXPECT_EQ(s.runner().Failure(),
+              "line 2: expect-no-log \"error:\"  # no errors at all: found \"error: the pack is missing\"");
+  }
+  {
+    Session s;  // one engine at a time
+    s.engine().GetLog().Info("hello");
+    EXPECT_EQ(s.Run("expect-log bye"), Status::Failed);
+    const std::string& f = s.runner().Failure();
+    EXPECT_EQ(f.rfind("line 1: expect-log bye: ", 0), 0u) << f;
+    EXPECT_NE(f.find("\"info: hello\""), std::string::npos) << f;
+  }
 }
 
 TEST(ScriptLog, ExpectLogChecksNowAndSeesLinesOfLaterFrames) {
@@ -482,7 +487,7 @@ TEST(ScriptQuit, TheSessionEndsAtAQuitOnlyWhereTheScriptExpectsIt) {
     Session s;
     if (c.quitAt >= 0) s.QuitAtFrame(static_cast<uint64_t>(c.quitAt));
     const Status status = s.Run(c.script);
-    EXPECT_EQ(status, c.status) << StatusName(status) << " " << s.runner().Failure();
+    EXPECT_EQ(status, c.status) << s.runner().Failure();
     EXPECT_EQ(s.runner().Failure().rfind(c.failure, 0), 0u) << s.runner().Failure();
     EXPECT_EQ(s.frames(), c.frames);
   }

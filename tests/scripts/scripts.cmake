@@ -1,1 +1,86 @@
+# Scripted sessions: the program itself runs each script headless on its own settings
+# folder under the build tree, through run_script.cmake, which fixes the locale and checks
+# the exit status and the output. All carry the label "script".
 
+set(TAVIK_SESSIONS_SOURCE ${CMAKE_CURRENT_LIST_DIR})
+set(TAVIK_SESSIONS_DATA ${CMAKE_CURRENT_BINARY_DIR}/sessions)
+
+# tavik_session(NAME [SCRIPT file.tavik] [LANG locale] [DATA folder] [KEEP_DATA]
+#               [STATUS n] [OUTPUT regex] [FORBID regex] [SETTINGS regex]
+#               [ARGS program arguments...] [PROPERTIES test properties...])
+# DATA defaults to NAME; KEEP_DATA starts on the folder as an earlier session left it.
+function(tavik_session name)
+  cmake_parse_arguments(PARSE_ARGV 1 S "KEEP_DATA" "SCRIPT;LANG;DATA;STATUS;OUTPUT;FORBID;SETTINGS"
+                        "ARGS;PROPERTIES")
+  if(NOT S_DATA)
+    set(S_DATA ${name})
+  endif()
+  if(NOT DEFINED S_STATUS)
+    set(S_STATUS 0)
+  endif()
+  set(defs -DTAVIK=$<TARGET_FILE:tavik> -DDATA_DIR=${TAVIK_SESSIONS_DATA}/${S_DATA} -DEXPECT_STATUS=${S_STATUS})
+  if(S_SCRIPT)
+    list(APPEND defs -DSCRIPT=${TAVIK_SESSIONS_SOURCE}/${S_SCRIPT})
+  endif()
+  if(S_LANG)
+    list(APPEND defs -DSESSION_LANG=${S_LANG})
+  endif()
+  if(S_KEEP_DATA)
+    list(APPEND defs -DKEEP_DATA=ON)
+  endif()
+  foreach(check OUTPUT FORBID SETTINGS)
+    if(DEFINED S_${check})
+      set(var ${check})
+      if(check STREQUAL "OUTPUT")
+        set(var EXPECT_OUTPUT)
+      elseif(check STREQUAL "FORBID")
+        set(var FORBID_OUTPUT)
+      endif()
+      list(APPEND defs "-D${var}=${S_${check}}")
+    endif()
+  endforeach()
+  add_test(NAME script.${name}
+           COMMAND ${CMAKE_COMMAND} ${defs} -P ${TAVIK_SESSIONS_SOURCE}/run_script.cmake -- ${S_ARGS})
+  set_tests_properties(script.${name} PROPERTIES LABELS script TIMEOUT 120 ${S_PROPERTIES})
+endfunction()
+
+# ---- start-up on an empty settings folder, per system language ----
+tavik_session(startup_spanish SCRIPT startup_spanish.tavik LANG es_ES.UTF-8
+              SETTINGS [[^{"LANGUAGE":{"text":"ES"},"SOUND_MODE":{"int":1}}$]])
+tavik_session(startup_english SCRIPT startup_english.tavik LANG en_US.UTF-8
+              SETTINGS [[^{"LANGUAGE":{"text":"EN"},"SOUND_MODE":{"int":1}}$]])
+# The machine's own locale must not leak in: these would make the run Spanish.
+set_tests_properties(script.startup_english PROPERTIES
+                     ENVIRONMENT "LANGUAGE=es:fr;LC_ALL=es_ES.UTF-8;LC_MESSAGES=es_ES.UTF-8")
+tavik_session(startup_french SCRIPT startup_default.tavik LANG fr_FR.UTF-8
+              SETTINGS [[^{"LANGUAGE":{"text":"EN"},"SOUND_MODE":{"int":1}}$]])
+tavik_session(startup_c_locale SCRIPT startup_default.tavik LANG C
+              SETTINGS [[^{"LANGUAGE":{"text":"EN"},"SOUND_MODE":{"int":1}}$]])
+
+# ---- a second start on the same settings: no detection ----
+tavik_session(second_start_first SCRIPT startup_spanish.tavik LANG es_ES.UTF-8 DATA second_start
+              PROPERTIES FIXTURES_SETUP second_start_settings)
+tavik_session(second_start SCRIPT second_start.tavik LANG es_ES.UTF-8 DATA second_start KEEP_DATA
+              FORBID "DetectLanguage"
+              PROPERTIES FIXTURES_REQUIRED second_start_settings)
+
+# ---- the first scene loaded again ----
+tavik_session(reload_main SCRIPT reload_main.tavik LANG es_ES.UTF-8)
+
+# ---- settings stored before the start ----
+tavik_session(stored_prefs SCRIPT stored_prefs.tavik LANG es_ES.UTF-8
+              SETTINGS [[^{"LANGUAGE":{"text":"EN"},"NARRATION_MODE ":{"int":2},"SOUND_MODE":{"int":2},"VIEWED_AR_HUB":{"int":1}}$]])
+
+# ---- the runner's own failures and refusals ----
+tavik_session(fails_expectation SCRIPT fails_expectation.tavik LANG es_ES.UTF-8 STATUS 1
+              OUTPUT [[failed at line 6: expect-pref NARRATION_MODE 2: "NARRATION_MODE" is not stored]])
+tavik_session(refused_unknown_command SCRIPT refused_unknown_command.tavik LANG es_ES.UTF-8 STATUS 2
+              OUTPUT "refused: line 4: unknown command 'jump'" FORBID "DetectLanguage|HAVE_CUBE")
+tavik_session(refused_bad_argument SCRIPT refused_bad_argument.tavik LANG es_ES.UTF-8 STATUS 2
+              OUTPUT [[refused: line 3: wait: not a number of seconds: "soon"]] FORBID "DetectLanguage|HAVE_CUBE")
+
+# ---- the command line ----
+tavik_session(unknown_flag SCRIPT startup_spanish.tavik LANG es_ES.UTF-8 STATUS 2 ARGS --bogus
+              OUTPUT "tavik: unknown option '--bogus'.*usage: tavik" FORBID "DetectLanguage")
+tavik_session(flag_without_value SCRIPT startup_spanish.tavik LANG es_ES.UTF-8 STATUS 2 ARGS --seed
+              OUTPUT "tavik: --seed needs a value" FORBID "DetectLanguage")

@@ -450,6 +450,7 @@ void Engine::RunPass(void (Component::*entry)()) {
 void Engine::Frame(double dt) {
   time_.deltaTime = static_cast<float>(dt) * time_.timeScale;
   time_.time += dt * time_.timeScale;
+  time_.unscaledTime += dt;
   ++time_.frameCount;
 
   RunPhase(FramePhase::Input);

@@ -186,6 +186,11 @@ ScriptRunner::Status ScriptRunner::OnQuit() {
   return Fail(script_[pc_], "the application quit before this line ran");
 }
 
+ScriptRunner::Status ScriptRunner::CutShort() {
+  if (status_ != Status::Running || pc_ >= script_.size()) return status_;
+  return Fail(script_[pc_], "the session was cut short here by --seconds");
+}
+
 void ScriptRunner::AddEngineCommands() {
   Engine& e = engine_;
 
@@ -227,8 +232,8 @@ void ScriptRunner::AddEngineCommands() {
               },
               [this, &e](const ScriptLine& l, bool first) {
                 double s = 0;
-                if (first) waitUntil_ = e.GetTime().time + (ParseFloat(l.args[1], s) ? s : 0);
-                return e.GetTime().time + 1e-6 >= waitUntil_ ? Outcome::Ok() : Outcome::Later();
+                if (first) waitUntil_ = e.GetTime().unscaledTime + (ParseFloat(l.args[1], s) ? s : 0);
+                return e.GetTime().unscaledTime + 1e-6 >= waitUntil_ ? Outcome::Ok() : Outcome::Later();
               }});
 
   AddCommand({"frames", 1, 1,

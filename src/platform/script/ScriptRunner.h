@@ -82,6 +82,8 @@ class ScriptRunner {
   // Called when the application asked to quit: the session ends, passed only when the
   // command at the cursor, or the one after the wait or frames in progress, is expect-quit.
   Status OnQuit();
+  // Called when the run ends (--seconds) while the script still has lines: it fails there.
+  Status CutShort();
   // What failed, as "line N: COMMAND: what was found".
   const std::string& Failure() const { return failure_; }
   Status GetStatus() const { return status_; }

@@ -98,9 +98,7 @@ std::optional<Value> FromJson(const json& entry) {
     // Below FLT_MAX plus half a step the value still rounds to a finite float; the shortest
     // text of FLT_MAX itself (3.4028235e+38) lies just above FLT_MAX.
     constexpr double kFloatLimit = 0x1.ffffffp+127;
-    if (std::fabs(d) < kFloatLimit) {
-      return static_cast<float>(d);
-    }
+    if (std::fabs(d) < kFloatLimit) return static_cast<float>(d);
     return std::nullopt;
   }
   if (kind == kTextName && v.is_string()) return v.get<std::string>();
@@ -362,9 +360,11 @@ bool Store::Flush() {
   if (!dirty_) return true;
   try {
     if (badFileInPlace_) {
+      std::error_code ec;
+      const bool stillThere = fs::symlink_status(file_, ec).type() != fs::file_type::not_found;
       std::string movedTo;
       std::string why;
-      if (!MoveAside(movedTo, why)) {
+      if (stillThere && !MoveAside(movedTo, why)) {
         Report("store: not writing " + file_.string() + ": the unreadable file there cannot be moved aside (" +
                why + ")");
         return false;

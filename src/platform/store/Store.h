@@ -41,6 +41,7 @@
 
 namespace platform {
 
+// One store per file. Every function is for the main thread only.
 class Store {
  public:
   enum class Kind { Int, Float, Text };
@@ -50,6 +51,7 @@ class Store {
   // through `reportError` (which may be empty: errors are then dropped).
   explicit Store(std::filesystem::path file, std::function<void(const std::string&)> reportError = {});
 
+  // Movable, not copyable: two stores on one file would write over each other.
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
   Store(Store&&) = default;
