@@ -186,25 +186,30 @@ TEST_F(StoreTest, KindsAreStrictAndAbsentKeysReadAsDefaults) {
 }
 
 TEST_F(StoreTest, DescribeGivesTheShortestExactText) {
-  const std::vector<std::pair<Value, std::string>> rows = {
-      {1, "1"},
-      {-42, "-42"},
-      {2.5f, "2.5"},
-      {0.1f, "0.1"},
-      {3.0f, "3"},
-      {1.0f / 3.0f, "0.33333334"},
-      {std::numeric_limits<float>::denorm_min(), "1e-45"},
-      {1e20f, "1e+20"},
-      {std::string("ES"), "ES"},
-      {std::string(" a b "), " a b "},
+  struct Row {
+    std::string key;
+    Value value;
+    std::string text;
+  };
+  const std::vector<Row> rows = {
+      {"ONE", 1, "1"},
+      {"MINUS", -42, "-42"},
+      {"HALVES", 2.5f, "2.5"},
+      {"TENTH", 0.1f, "0.1"},
+      {"WHOLE", 3.0f, "3"},
+      {"THIRD", 1.0f / 3.0f, "0.33333334"},
+      {"DENORM_MIN", std::numeric_limits<float>::denorm_min(), "1e-45"},
+      {"BIG", 1e20f, "1e+20"},
+      {"LANGUAGE", std::string("ES"), "ES"},
+      {"BLANKS", std::string(" a b "), " a b "},
   };
   Store s = Open();
-  for (std::size_t n = 0; n < rows.size(); ++n) Set(s, "K" + std::to_string(n), rows[n].first);
+  for (const Row& r : rows) Set(s, r.key, r.value);
   ASSERT_TRUE(s.Flush());
   const Store reopened = Open();
-  for (std::size_t n = 0; n < rows.size(); ++n) {
-    EXPECT_EQ(s.Describe("K" + std::to_string(n)), rows[n].second);
-    EXPECT_EQ(reopened.Describe("K" + std::to_string(n)), rows[n].second);
+  for (const Row& r : rows) {
+    EXPECT_EQ(s.Describe(r.key), r.text);
+    EXPECT_EQ(reopened.Describe(r.key), r.text);
   }
 }
 

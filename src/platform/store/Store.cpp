@@ -248,7 +248,9 @@ void Store::Load() {
 bool Store::MoveAside(std::string& movedTo, std::string& why) const {
   // Never over an earlier bad file: each one may be a child's progress to recover by hand.
   for (int n = 0;; ++n) {
-    const fs::path target = WithSuffix(file_, n == 0 ? ".bad" : ".bad." + std::to_string(n));
+    std::string suffix = ".bad";
+    if (n > 0) suffix += "." + std::to_string(n);
+    const fs::path target = WithSuffix(file_, suffix);
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(target, ec);
     if (status.type() != fs::file_type::not_found) {
