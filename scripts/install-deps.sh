@@ -9,9 +9,19 @@ packages=(
   libglm-dev                         # vectors, rotations, matrices
   libfreetype-dev fonts-sil-andika fonts-dejavu-core  # text layout and the book's fonts
   libpng-dev                         # pictures
+  librsvg2-bin                       # renders the SVG drawings into the pack's PNG files
   libsndfile1-dev                    # audio clips (WAV, FLAC, Ogg Vorbis)
+  libsdl2-dev                        # the desktop window, input and sound card
+  libepoxy-dev                       # reaches OpenGL's functions for the desktop renderer
+  xvfb xauth                         # picture tests: a display without a screen (xvfb-run)
+  libgl1-mesa-dri                    # picture tests: Mesa's software OpenGL under Xvfb
+  mesa-utils                         # glxinfo: what OpenGL a machine offers
   googletest libgtest-dev            # unit tests
   libbenchmark-dev                   # benchmarks in bench/
+  espeak-ng                          # synthesised speech for the pitch corrector's tests
+  libespeak-ng-dev                   # the same synthesiser as a library, for the benchmark's speech
+  libsoundtouch-dev                  # a time-stretcher the pitch benchmark compares against
+  librubberband-dev                  # another time-stretcher the pitch benchmark compares against
 )
 
 missing=()

@@ -18,10 +18,12 @@ bool ParseNumber(const std::string& s, T& out) {
 const char* UsageText() {
   return "usage: tavik [options]\n"
          "  --headless           run without a window or a sound card, on a simulated clock\n"
-         "  --seconds S          quit after S seconds of simulated time\n"
+         "  --fullscreen         the window fills the screen (F11 toggles it)\n"
+         "  --seconds S          quit after S seconds of the run's clock (simulated when headless)\n"
          "  --frame-rate N       frames per simulated second (default 60)\n"
          "  --seed N             seed of the random source, for repeatable runs\n"
-         "  --device phone|tablet  screen of a landscape phone or a 10-inch tablet (default tablet)\n"
+         "  --device phone|tablet  screen of a landscape phone or a 10-inch tablet (headless default\n"
+         "                       tablet; a window of the device's proportions scaled to the desktop)\n"
          "  --dpi N              screen density in dots per inch\n"
          "  --data-dir DIR       folder of the settings file (default $XDG_CONFIG_HOME/tavik)\n"
          "  --resources DIR      the resource pack (default: found beside the program)\n"
@@ -44,6 +46,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     std::string v;
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--seconds") {

@@ -8,10 +8,11 @@
 
 struct Options {
   bool headless = false;
-  std::optional<double> seconds;  // quit after this much simulated (headless) time
+  bool fullscreen = false;        // the window fills the screen (the desktop backend)
+  std::optional<double> seconds;  // quit after this much time of the run's clock
   double frameRate = 60;
   std::optional<uint64_t> seed;
-  std::string device = "tablet";  // headless screen preset
+  std::string device;             // screen preset; "": the backend's own (headless: tablet)
   float dpi = 0;                  // 0: the device's own
   std::string dataDir;            // where the settings live; "" for the XDG default
   std::string resources;          // the resource pack; "" to look beside the program

@@ -10,9 +10,13 @@
 #include <sstream>
 
 #include "app/Options.h"
+#include "platform/audio/AudioResources.h"
 #include "platform/backends/headless/HeadlessDevice.h"
+#include "platform/backends/sdl/SdlBackend.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/Pictures.h"
 #include "platform/script/ScriptRunner.h"
+#include "platform/ui/PointerCommands.h"
 #include "scenes/Scenes.h"
 
 namespace fs = std::filesystem;
@@ -56,10 +60,30 @@ int main(int argc, char** argv) {
     scriptText = s.str();
   }
 
-  // Until the window arrives every run uses the headless backend.
-  const platform::ScreenPreset preset = *platform::FindScreenPreset(options->device);
+  // The window is opened first: without a display the run ends here, having touched
+  // nothing. It outlives the engine, which draws into it to the end.
+  std::unique_ptr<platform::SdlBackend> window;
+  if (!options->headless) {
+    platform::SdlBackend::Options w;
+    w.title = "Tavik Stories";
+    if (!options->device.empty()) w.device = platform::FindScreenPreset(options->device);
+    w.dpi = options->dpi;
+    w.fullscreen = options->fullscreen;
+    w.scripted = !options->script.empty();
+    w.frameTime = 1.0 / options->frameRate;
+    window = platform::SdlBackend::Open(w, error);
+    if (!window) {
+      std::cerr << error << "\n";
+      return 1;
+    }
+  }
   platform::EngineServices services;
-  services.device = std::make_unique<platform::HeadlessDevice>(preset, options->dpi);
+  if (window) {
+    services.device = window->MakeDevice();
+  } else {
+    const platform::ScreenPreset preset = *platform::FindScreenPreset(options->device.empty() ? "tablet" : options->device);
+    services.device = std::make_unique<platform::HeadlessDevice>(preset, options->dpi);
+  }
   // Errors of the store and the pack go to the engine's log, where the script runner sees
   // them; those found while opening them wait until the log exists.
   platform::Engine* running = nullptr;
@@ -76,11 +100,19 @@ int main(int argc, char** argv) {
   services.seed = options->seed ? *options->seed : std::random_device{}();
   platform::Engine engine(std::move(services));
   running = &engine;
+  platform::RegisterPictureLoaders(engine);
+  platform::RegisterAudioLoaders(engine);
   RegisterScenes(engine);
+
+  // The window draws the engine's frames and feeds its input from here on. Escape presses
+  // nothing yet: the screens' home and back buttons hook in with SetEscapeHandler.
+  if (window) window->Attach(engine);
 
   std::unique_ptr<platform::ScriptRunner> runner;
   if (!options->script.empty()) {
     runner = std::make_unique<platform::ScriptRunner>(engine);
+    platform::AddPointerCommands(*runner, engine);
+    if (window) window->AddScriptCommands(*runner);
     if (!runner->Load(scriptText, error)) {
       std::cerr << "tavik: the script " << options->script << " is refused: " << error << "\n";
       return 2;
@@ -104,6 +136,7 @@ int main(int argc, char** argv) {
   int status = 0;
   while (true) {
     if (runner && runner->Tick() != platform::ScriptRunner::Status::Running) break;
+    if (window) window->PumpEvents();
     if (g_interrupted) engine.Quit();
     if (engine.QuitRequested()) {
       if (runner) runner->OnQuit();
@@ -113,7 +146,8 @@ int main(int argc, char** argv) {
       if (runner) runner->CutShort();
       break;
     }
-    engine.Frame(dt);
+    engine.Frame(window ? window->NextFrameTime() : dt);
+    if (window) window->Present();
   }
   if (runner) {
     if (runner->GetStatus() == platform::ScriptRunner::Status::Failed) {

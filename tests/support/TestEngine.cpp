@@ -5,6 +5,8 @@
 
 #include "core/TavikStoriesGlobalVariables.h"
 #include "core/TavikStoriesManager.h"
+#include "platform/audio/AudioResources.h"
+#include "platform/render/Pictures.h"
 #include "scenes/Scenes.h"
 #include "ui/UIResize.h"
 
@@ -46,6 +48,8 @@ void TestEngine::Start() {
   s.logOutput = nullptr;
   engine_ = std::make_unique<platform::Engine>(std::move(s));
   capture_ = std::make_unique<platform::LogCapture>(engine_->GetLog());
+  platform::RegisterPictureLoaders(*engine_);
+  platform::RegisterAudioLoaders(*engine_);
   if (config_.registerScenes) RegisterScenes(*engine_);
 }
 

@@ -109,6 +109,8 @@ struct MemberField final : FieldInfo {
       RemapOne(Of(c).*member, map);
     } else if constexpr (IsRefList<M>::value) {
       for (auto& r : Of(c).*member) RemapOne(r, map);
+    } else if constexpr (requires(M& m) { m.RemapRefs(map); }) {
+      (Of(c).*member).RemapRefs(map);  // a value that holds references of its own (an event's actions)
     }
   }
   Value Get(const Component& c) const override {

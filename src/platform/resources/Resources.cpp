@@ -10,9 +10,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::shared_ptr<TextAsset> LoadTextFile(const fs::path& file) {
+std::shared_ptr<TextAsset> LoadTextFile(const fs::path& file, const Resources::ErrorFn& report) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) return nullptr;
+  if (!in) {
+    if (report) report("the text " + file.string() + " could not be read");
+    return nullptr;
+  }
   std::ostringstream s;
   s << in.rdbuf();
   return std::make_shared<TextAsset>(TextAsset{s.str()});
@@ -26,7 +29,8 @@ bool IsPack(const fs::path& dir) {
 }  // namespace
 
 Resources::Resources(fs::path root, ErrorFn reportError) : root_(std::move(root)), reportError_(std::move(reportError)) {
-  RegisterLoader<TextAsset>({".json", ".txt"}, LoadTextFile);
+  RegisterLoader<TextAsset>({".json", ".txt"},
+                            [this](const fs::path& file) { return LoadTextFile(file, reportError_); });
 }
 
 std::optional<fs::path> Resources::Find(std::string_view path, const std::vector<std::string>& extensions) const {
@@ -53,9 +57,10 @@ std::shared_ptr<void> Resources::LoadErased(std::type_index kind, std::string_vi
   if (auto hit = cache_.find(key); hit != cache_.end()) return hit->second;
   const auto file = Find(path, loader->second.extensions);
   if (!file) return nullptr;
+  // A file that fails to load is remembered as nothing, so that its loader reports it
+  // once and it is not read again on every ask.
   std::shared_ptr<void> res = loader->second.load(*file);
-  if (!res && reportError_) reportError_("resource '" + std::string(path) + "' could not be read: " + file->string());
-  if (res) cache_.emplace(std::move(key), res);
+  cache_.emplace(std::move(key), res);
   return res;
 }
 

@@ -27,6 +27,8 @@ class Resources {
   using ErrorFn = std::function<void(const std::string&)>;
 
   explicit Resources(std::filesystem::path root, ErrorFn reportError = {});
+  Resources(const Resources&) = delete;  // its loaders may point back at it
+  Resources& operator=(const Resources&) = delete;
 
   const std::filesystem::path& Root() const { return root_; }
 
@@ -35,7 +37,8 @@ class Resources {
   std::optional<std::filesystem::path> Find(std::string_view path, const std::vector<std::string>& extensions) const;
 
   // Registers the loader of kind T for files with these extensions (".png", ".json").
-  // The loader returns nullptr when the file cannot be read; it may report why.
+  // The loader returns nullptr when the file cannot be read and reports why; a file that
+  // failed is not read again until ClearCache.
   template <class T>
   void RegisterLoader(std::vector<std::string> extensions,
                       std::function<std::shared_ptr<T>(const std::filesystem::path&)> load) {

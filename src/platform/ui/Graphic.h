@@ -16,6 +16,13 @@ class Graphic : public Behaviour {
 
   Color color{1, 1, 1, 1};
   bool raycastTarget = true;
+
+  // The multiplier a selectable's colour transition lays over `color` (pressed, disabled);
+  // not a scene value, so that screens may set `color` freely.
+  Color tint{1, 1, 1, 1};
+  // The colour the element is drawn with: color × tint, its alpha also multiplied by the
+  // canvas groups above it.
+  Color DrawColor() const;
 };
 
 }  // namespace platform

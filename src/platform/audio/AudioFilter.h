@@ -1,0 +1,24 @@
+#pragma once
+// Audio filters: work on the sound of one source, on the mixing thread (the pitch
+// corrector of the reading options is one). Put one on a source with
+// AudioSource::AddFilter; the source keeps it alive while the mixer may still call it.
+
+namespace platform {
+
+class AudioFilter {
+ public:
+  virtual ~AudioFilter() = default;
+
+  // Called on the mixing thread with each block of the source's sound while it plays:
+  // frames × channels interleaved samples, already resampled to the mixer's output rate
+  // (kAudioOutputRate, 48 kHz) by the source's pitch, before its volume and group
+  // volumes are applied. channels is the clip's channel count (1 for a mono clip, 2 for
+  // stereo). The filter changes data in place.
+  //
+  // Runs on another thread than the main one: it must not lock, allocate, log or touch
+  // the scene, and any value it shares with the main thread must be an atomic. Filters
+  // of a source run in the order they were added.
+  virtual void OnAudioFilterRead(float* data, int frames, int channels) = 0;
+};
+
+}  // namespace platform

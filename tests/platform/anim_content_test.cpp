@@ -1,0 +1,188 @@
+// The state machines of content/Animations, loaded from the built pack as the screens
+// load them: the narrator's face, the top bar, the AR/VR button and the book.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "anim_fixture.h"
+#include "platform/anim/Animator.h"
+#include "platform/engine/Engine.h"
+#include "support/TestEngine.h"
+
+using namespace platform;
+using anim_test::Errors;
+using anim_test::Hash;
+using anim_test::State;
+
+namespace {
+
+// Stands in for the storybook's raw picture selector, which its own screen brings: the
+// face's clips address components of this type name and their `tex_index`.
+class RawImageSelect : public Behaviour {
+ public:
+  TAVIK_COMPONENT(RawImageSelect, Behaviour)
+  static void Describe(TypeBuilder<RawImageSelect>& t) { t.Field("tex_index", &RawImageSelect::tex_index); }
+  int tex_index = -1;
+};
+
+struct Face {
+  Animator* anim;
+  RawImageSelect* face;
+  RawImageSelect* mouth;
+};
+
+Face BuildFace(Engine& e) {
+  Object* root = e.CreateObject<RectTransform>("Storyteller");
+  Face f;
+  f.face = e.CreateObject<RectTransform>("Face", root->GetTransform())->AddComponent<RawImageSelect>();
+  f.mouth = e.CreateObject<RectTransform>("Mouth", root->GetTransform())->AddComponent<RawImageSelect>();
+  f.anim = root->AddComponent<Animator>();
+  EXPECT_TRUE(f.anim->LoadController("Animations/storyteller_face"));
+  return f;
+}
+
+}  // namespace
+
+TEST(AnimContent, EveryStateMachineFileIsWellFormed) {
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(TAVIK_CONTENT_DIR) / "Animations")) {
+    if (entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    EXPECT_TRUE(ParseAnimatorController(text.str(), entry.path().stem().string(), error)) << entry.path() << ": " << error;
+    ++files;
+  }
+  EXPECT_GE(files, 4);
+}
+
+struct MoodCase {
+  const char* name;
+  int mod;
+  int face, mouth;
+  const char* state;
+};
+
+class AnimNarratorFace : public ::testing::TestWithParam<MoodCase> {};
+
+TEST_P(AnimNarratorFace, ShowsTheMoodSetThroughMod) {
+  TestEngine e;
+  Face f = BuildFace(*e);
+  e.Frames(2);
+  EXPECT_EQ(f.face->tex_index, 0) << "normal at the start";
+  f.anim->SetInteger("mod", GetParam().mod);
+  e.Frames(2);
+  EXPECT_EQ(State(*f.anim), Hash(GetParam().state));
+  EXPECT_EQ(f.face->tex_index, GetParam().face);
+  EXPECT_EQ(f.mouth->tex_index, GetParam().mouth);
+  e.Seconds(2);
+  EXPECT_EQ(State(*f.anim), Hash(GetParam().state)) << "the mood stays while mod does";
+  EXPECT_EQ(f.face->tex_index, GetParam().face);
+  EXPECT_EQ(Errors(e), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moods, AnimNarratorFace,
+                         ::testing::Values(MoodCase{"Normal", 0, 0, 0, "Base Layer.normal"}, MoodCase{"Sad", 1, 1, 1, "Base Layer.sad"},
+                                           MoodCase{"Terrible", 2, 2, 2, "Base Layer.terrible"},
+                                           MoodCase{"Pensive", 3, 3, 3, "Base Layer.pensive"}),
+                         [](const ::testing::TestParamInfo<MoodCase>& i) { return std::string(i.param.name); });
+
+TEST(AnimNarratorFaceMoods, FollowModFromAnyMoodToAnyOther) {
+  TestEngine e;
+  Face f = BuildFace(*e);
+  for (int mod : {2, 1, 3, 0, 3, 2, 0, 1}) {
+    f.anim->SetInteger("mod", mod);
+    e.Frames(1);
+    EXPECT_EQ(f.mouth->tex_index, mod);
+    EXPECT_EQ(f.face->tex_index, mod);
+  }
+}
+
+TEST(AnimNarratorFaceMoods, TheNormalFaceBlinks) {
+  TestEngine e;
+  Face f = BuildFace(*e);
+  bool closed = false;
+  for (int i = 0; i < 5 * 60; ++i) {
+    e.Frames(1);
+    closed = closed || f.face->tex_index == 4;
+  }
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(f.face->tex_index, 0);
+}
+
+TEST(AnimTopBar, SlidesInAndOutOnShow) {
+  TestEngine e;
+  Object* parent = e->CreateObject<RectTransform>("Canvas");
+  auto* canvas = static_cast<RectTransform*>(parent->GetTransform());
+  canvas->SetSizeDelta({1000, 600});
+  Object* bar = e->CreateObject<RectTransform>("TopBar", canvas);
+  auto* rect = static_cast<RectTransform*>(bar->GetTransform());
+  rect->SetAnchors({0, 1}, {1, 1});
+  rect->SetSizeDelta({0, 80});
+  auto* anim = bar->AddComponent<Animator>();
+  ASSERT_TRUE(anim->LoadController("Animations/top_bar"));
+  e.Frames(2);
+  Vec3 corners[4];
+  rect->GetWorldCorners(corners);
+  EXPECT_FLOAT_EQ(corners[0].y, 300) << "hidden: its bottom edge on the canvas's top edge";
+  anim->SetBool("show", true);
+  e.Seconds(0.15);
+  EXPECT_GT(rect->Pivot().y, 0.2f);
+  EXPECT_LT(rect->Pivot().y, 0.8f);
+  e.Seconds(0.3);
+  EXPECT_EQ(State(*anim), Hash("Base Layer.shown"));
+  rect->GetWorldCorners(corners);
+  EXPECT_FLOAT_EQ(corners[1].y, 300) << "shown: its top edge on the canvas's top edge";
+  EXPECT_FLOAT_EQ(corners[0].y, 220);
+  anim->SetBool("show", false);
+  e.Seconds(0.5);
+  EXPECT_EQ(State(*anim), Hash("Base Layer.hidden"));
+  EXPECT_FLOAT_EQ(rect->Pivot().y, 0);
+}
+
+TEST(AnimArvrButton, PulsesWhileGoIsSet) {
+  TestEngine e;
+  Object* button = e->CreateObject<RectTransform>("ButtonARVR");
+  auto* anim = button->AddComponent<Animator>();
+  ASSERT_TRUE(anim->LoadController("Animations/button_arvr"));
+  e.Seconds(1);
+  EXPECT_EQ(button->GetTransform()->LocalScale(), Vec3(1));
+  anim->SetBool("go", true);
+  float largest = 0;
+  for (int i = 0; i < 120; ++i) {
+    e.Frames(1);
+    largest = std::max(largest, button->GetTransform()->LocalScale().x);
+    EXPECT_FLOAT_EQ(button->GetTransform()->LocalScale().z, 1);
+  }
+  EXPECT_NEAR(largest, 1.15f, 0.01);
+  EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).loop);
+  anim->SetBool("go", false);
+  e.Frames(1);
+  EXPECT_EQ(State(*anim), Hash("Base Layer.idle"));
+  EXPECT_EQ(button->GetTransform()->LocalScale(), Vec3(1));
+}
+
+TEST(AnimBook, OpensAndClosesOnShowChapters) {
+  TestEngine e;
+  Object* book = e->CreateObject("Book");
+  Transform* cover = e->CreateObject("Cover", book->GetTransform())->GetTransform();
+  auto* anim = book->AddComponent<Animator>();
+  ASSERT_TRUE(anim->LoadController("Animations/book_open"));
+  anim->SetBool("show_chapters", true);
+  e.Seconds(1);
+  EXPECT_EQ(State(*anim), Hash("Base Layer.open"));
+  EXPECT_NEAR(Angle(cover->LocalRotation(), Euler(0, 180, 0)), 0, 0.1);
+  anim->SetBool("show_chapters", false);
+  e.Seconds(0.3);
+  const float halfway = Angle(cover->LocalRotation(), Quat(1, 0, 0, 0));
+  EXPECT_GT(halfway, 30);
+  EXPECT_LT(halfway, 150);
+  e.Seconds(0.5);
+  EXPECT_EQ(State(*anim), Hash("Base Layer.closed"));
+  EXPECT_NEAR(Angle(cover->LocalRotation(), Quat(1, 0, 0, 0)), 0, 0.1);
+}
