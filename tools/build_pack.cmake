@@ -1,7 +1,7 @@
 # cmake -DCONTENT=dir -DPACK=dir -DVERSION=x -P build_pack.cmake
 # Copies the authored files that are used as they are (texts, tables) into the pack and
 # writes the pack's marker last, so that a half-built pack is never taken for a whole one.
-# It runs after the pack's other steps (pictures, fonts: tools/CMakeLists.txt).
+# It runs after the pack's other steps (pictures, fonts, sounds: tools/CMakeLists.txt).
 
 file(REMOVE ${PACK}/pack.json)
 file(MAKE_DIRECTORY ${PACK})

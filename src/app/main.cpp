@@ -14,6 +14,7 @@
 #include "platform/backends/headless/HeadlessDevice.h"
 #include "platform/backends/sdl/SdlBackend.h"
 #include "platform/engine/Engine.h"
+#include "platform/physics/TouchPicking.h"
 #include "platform/render/Pictures.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/ui/PointerCommands.h"
@@ -111,7 +112,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<platform::ScriptRunner> runner;
   if (!options->script.empty()) {
     runner = std::make_unique<platform::ScriptRunner>(engine);
-    platform::AddPointerCommands(*runner, engine);
+    platform::AddPointerCommands(*runner, engine, platform::ColliderScreenPoint);
     if (window) window->AddScriptCommands(*runner);
     if (!runner->Load(scriptText, error)) {
       std::cerr << "tavik: the script " << options->script << " is refused: " << error << "\n";

@@ -4,6 +4,8 @@
 
 #include "core/TavikStoriesGlobalVariables.h"
 #include "core/TavikStoriesManager.h"
+#include "platform/audio/AudioResources.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "scenes/Scenes.h"
@@ -14,10 +16,32 @@ using namespace platform;
 
 namespace {
 
+// A source of the interface sounds; it plays only when asked.
+AudioSource* InterfaceSource(Object* o) {
+  auto* s = o->AddComponent<AudioSource>();
+  s->playOnAwake = false;
+  return s;
+}
+
+// The three sources sit on the persistent object itself, so they live and travel across
+// scene loads exactly as the manager does, and the canvas stays its first child.
+void SetUpSounds(Engine& e, Object* root, GlobalSoundsManager& sounds) {
+  sounds.btnAudioSrc = InterfaceSource(root);
+  sounds.bookAudioSrc = InterfaceSource(root);
+  sounds.effectAudioSrc = InterfaceSource(root);
+  sounds.btn1Clip = LoadClip(e, "Sounds/UI/button_tok");
+  sounds.btn2Clip = LoadClip(e, "Sounds/UI/button_tik");
+  sounds.bookOpenClip = LoadClip(e, "Sounds/UI/book_open");
+  sounds.bookChapterChangedClip = LoadClip(e, "Sounds/UI/chapter_change");
+  sounds.bookPageChangedClips = {LoadClip(e, "Sounds/UI/page_turn_1"), LoadClip(e, "Sounds/UI/page_turn_2"),
+                                 LoadClip(e, "Sounds/UI/page_turn_3")};
+  sounds.unlockEffect = LoadClip(e, "Sounds/UI/unlock_chime");
+}
+
 void BuildPersistentObject(Engine& e) {
   Object* root = e.CreateObject("Tavik Stories");
   auto* manager = root->AddComponent<TavikStoriesManager>();
-  root->AddComponent<GlobalSoundsManager>();
+  SetUpSounds(e, root, *root->AddComponent<GlobalSoundsManager>());
   root->AddComponent<TavikStoriesGlobalVariables>();
 
   Object* canvas = e.CreateObject<RectTransform>("Canvas", root->GetTransform());

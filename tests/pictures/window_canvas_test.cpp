@@ -343,7 +343,6 @@ TEST(CanvasPicture, ATextWithoutAFontIsAPlainRectangle) {
   rig.Frames(2);
   const auto shot = rig.Shot("text_no_font");
   EXPECT_EQ(Hex(At(*shot, MiddleOf(*text))), Hex(0x553311));
-  EXPECT_GE(rig.Log().Count("error"), 0);
 }
 
 }  // namespace

@@ -7,4 +7,7 @@ export LIBGL_ALWAYS_SOFTWARE=1
 if [ -n "${DISPLAY:-}" ]; then
   exec "$@"
 fi
-exec xvfb-run -a -s "-screen 0 1920x1200x24" "$@"
+# Tests run many at once: each starts its search for a free display from a number of its
+# own (its process id spread out), since two runs of xvfb-run that try the same number
+# at the same moment can end up sharing one server with the other's key, and fail.
+exec xvfb-run -a -n $((100 + ($$ % 3000) * 10)) -s "-screen 0 1920x1200x24" "$@"

@@ -14,6 +14,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Layers.h"
+#include "platform/render/Primitives.h"
+#include "platform/render/SpriteRenderer.h"
 #include "support/TestEngine.h"
 
 using namespace platform;
@@ -120,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                  true, 5, {0, 0, 1}},
         CastCase{"Box2DFlatScale", [](Engine& e) { return Place<BoxCollider2D>(e, {0, 0, 5}, {}, {3, 3, 0}); },
                  Ray{{1.4f, 0, 0}, {0, 0, 1}}, true, 5, {0, 0, -1}},
-        CastCase{"Box2DEdgeOn", [](Engine& e) { return Place<BoxCollider2D>(e, {0, 0, 5}, {0, 90, 0}); }, kAlongZ, false},
+        CastCase{"Box2DEdgeOn", [](Engine& e) { return Place<BoxCollider2D>(e, {0, 0, 5}, {0, 90, 0}); },
+                 Ray{{0.2f, 0, 0}, {0, 0, 1}}, false},
         CastCase{"Box2DBeside", [](Engine& e) { return Place<BoxCollider2D>(e, {0.6f, 0, 5}); }, kAlongZ, false}),
     [](const ::testing::TestParamInfo<CastCase>& i) { return std::string(i.param.name); });
 
@@ -168,11 +171,26 @@ TEST(PhysicsWorld, OnlyTheLayersOfTheMask) {
   EXPECT_FALSE(p.Raycast(kAlongZ, Physics::kInfinity, LayerBit(3)));
 }
 
-TEST(PhysicsWorld, FitsABoxToTheRendererOfItsObject) {
+TEST(PhysicsWorld, FitsABoxToTheRenderersOfItsObject) {
   TestEngine e;
-  auto* box = Place<BoxCollider>(*e, {0, 0, 0});
-  EXPECT_FALSE(box->FitToRenderers());
-  EXPECT_EQ(box->size, Vec3(1));
+  auto* bare = Place<BoxCollider>(*e, {0, 0, 0});
+  EXPECT_FALSE(bare->FitToRenderers());
+  EXPECT_EQ(bare->size, Vec3(1)) << "kept without a renderer";
+  Object* padlock = CreatePrimitive(*e, PrimitiveType::Capsule);
+  padlock->GetTransform()->SetLocalPosition({0, 0, 10});
+  padlock->GetTransform()->SetLocalScale({2, 2, 2});
+  auto* box = padlock->AddComponent<BoxCollider>();
+  ASSERT_TRUE(box->FitToRenderers());
+  EXPECT_NEAR(glm::length(box->size - Vec3(1, 2, 1)), 0, 1e-4) << "in the object's own space";
+  EXPECT_NEAR(e->GetService<Physics>().Raycast(kAlongZ)->distance, 9, 1e-4);
+  auto* sprite = e->CreateObject("book")->AddComponent<SpriteRenderer>();
+  sprite->sprite = std::make_shared<Sprite>();
+  sprite->sprite->rect = {0, 0, 300, 200};
+  sprite->sprite->pivot = {0.5f, 0};
+  auto* flat = sprite->GetObject()->AddComponent<BoxCollider>();
+  ASSERT_TRUE(flat->FitToRenderers());
+  EXPECT_EQ(flat->center, Vec3(0, 1, 0));
+  EXPECT_EQ(flat->size, Vec3(3, 2, 0));
 }
 
 // ---- through a camera ----------------------------------------------------------------

@@ -27,17 +27,19 @@ void ExpectBox(Object* child, Vec4 want) {
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want[i], 1e-3) << child->Name() << " component " << i;
 }
 
-// A bar 200 × 40 units (its rectangle runs from -100 to 100 and -20 to 20) with three buttons.
+// A bar 200 × 40 units (its rectangle runs from -100 to 100 and -20 to 20), or a column
+// 40 × 200, with three children of different sizes.
 class Bar : public testing::Test {
  protected:
-  Object* Make(bool vertical) {
+  void Make(bool vertical) {
     group = ui.Element("bar", nullptr, {0, 0}, vertical ? Vec2(40, 200) : Vec2(200, 40));
-    LayoutGroup* g = vertical ? static_cast<LayoutGroup*>(group->AddComponent<VerticalLayoutGroup>())
-                              : group->AddComponent<HorizontalLayoutGroup>();
+    if (vertical)
+      group->AddComponent<VerticalLayoutGroup>();
+    else
+      group->AddComponent<HorizontalLayoutGroup>();
     a = ui.Element("a", group, {0, 0}, {20, 10});
     b = ui.Element("b", group, {0, 0}, {30, 20});
     c = ui.Element("c", group, {0, 0}, {10, 10});
-    return g == nullptr ? nullptr : group;
   }
   LayoutGroup* Group() { return group->GetComponent<LayoutGroup>(); }
 

@@ -26,7 +26,7 @@ int PartIndex(std::string_view letter) {
   return -1;
 }
 
-// Splits "color.a" into "color" and part 3; a name without a part suffix is kept whole.
+// Splits "color.a" into "color" and the index of "a" (3); a name without a part suffix is kept whole.
 std::string_view SplitPart(std::string_view name, int& part) {
   part = -1;
   const size_t dot = name.rfind('.');

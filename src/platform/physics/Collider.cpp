@@ -36,8 +36,7 @@ bool ToLocal(const Transform& t, const Ray& ray, LocalRay& out) {
   return true;
 }
 
-void Fill(RaycastHit& hit, const Collider& c, const Ray& ray, float t, const Vec3& normal) {
-  hit.collider = const_cast<Collider*>(&c);
+void Fill(RaycastHit& hit, const Ray& ray, float t, const Vec3& normal) {
   hit.distance = t;
   hit.point = ray.origin + ray.direction * t;
   hit.normal = glm::normalize(normal);
@@ -117,7 +116,7 @@ bool BoxCollider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) co
     exit = std::min(exit, t2);
   }
   if (enter > exit || enter < 0 || enter > maxDistance) return false;
-  Fill(hit, *this, ray, enter, lr.normalToWorld * normal);
+  Fill(hit, ray, enter, lr.normalToWorld * normal);
   return true;
 }
 
@@ -136,7 +135,7 @@ bool SphereCollider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit)
   const float r = WorldRadius();
   float t;
   if (r <= 0 || !RaySphere(ray, c, r, t) || t > maxDistance) return false;
-  Fill(hit, *this, ray, t, ray.origin + ray.direction * t - c);
+  Fill(hit, ray, t, ray.origin + ray.direction * t - c);
   return true;
 }
 
@@ -189,7 +188,7 @@ bool CapsuleCollider::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit
   }
   if (best == INFINITY || best > maxDistance) return false;
   const Vec3 p = ray.origin + ray.direction * best;
-  Fill(hit, *this, ray, best, p - ClosestOnSegment(a, b, p));
+  Fill(hit, ray, best, p - ClosestOnSegment(a, b, p));
   return true;
 }
 
@@ -224,7 +223,7 @@ bool BoxCollider2D::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) 
   if (std::abs(p.x - center.x) > half.x || std::abs(p.y - center.y) > half.y) return false;
   // The side facing the ray's origin.
   const Vec3 n(0, 0, lr.direction.z > 0 ? -1 : 1);
-  Fill(hit, *this, ray, t, glm::transpose(glm::mat3(inv)) * n);
+  Fill(hit, ray, t, glm::transpose(glm::mat3(inv)) * n);
   return true;
 }
 

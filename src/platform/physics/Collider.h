@@ -40,6 +40,7 @@ class Collider : public Behaviour {
 
   // Where the ray first enters this shape within maxDistance of its origin; false when it
   // misses, or when it starts inside the shape. The direction must be of unit length.
+  // Fills the point, normal and distance of hit (its collider is the caller's to set).
   virtual bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const = 0;
   // The centre of the shape in world space.
   virtual Vec3 WorldCenter() const = 0;

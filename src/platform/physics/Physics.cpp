@@ -26,10 +26,13 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, i
   if (!(len > 0)) return hits;
   const Ray unit{ray.origin, ray.direction / len};
   for (const auto& r : colliders_) {
-    const Collider* c = r.Get();
+    Collider* c = r.Get();
     if (!c || !c->IsActiveAndEnabled() || !InLayerMask(layerMask, c->GetObject()->Layer())) continue;
     RaycastHit hit;
-    if (c->Raycast(unit, maxDistance, hit)) hits.push_back(hit);
+    if (c->Raycast(unit, maxDistance, hit)) {
+      hit.collider = c;
+      hits.push_back(hit);
+    }
   }
   std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
   return hits;

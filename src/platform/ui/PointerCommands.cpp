@@ -88,7 +88,8 @@ struct ScriptPointers {
 
 }  // namespace
 
-std::optional<Vec2> FindTapPoint(Engine& engine, const std::string& name, std::string& why) {
+std::optional<Vec2> FindTapPoint(Engine& engine, const std::string& name, std::string& why,
+                                 const WorldTapPoint& world) {
   Object* o = engine.Find(name);
   if (!o) {
     why = FindAny(engine, name, false) ? Quote(name) + " is inactive" : "there is no object named " + Quote(name);
@@ -97,7 +98,10 @@ std::optional<Vec2> FindTapPoint(Engine& engine, const std::string& name, std::s
   auto* rt = dynamic_cast<RectTransform*>(o->GetTransform());
   Canvas* canvas = rt ? Canvas::Of(*rt) : nullptr;
   if (!rt || !canvas) {
-    why = Quote(name) + " is not an element of the user interface";
+    Vec2 at;
+    if (world && world(engine, *o, at)) return at;
+    why = Quote(name) + (world ? " is neither an element of the user interface nor a collider that a camera sees"
+                               : " is not an element of the user interface");
     return std::nullopt;
   }
   if (!canvas->IsActiveAndEnabled()) {
@@ -131,7 +135,7 @@ std::optional<Vec2> FindTapPoint(Engine& engine, const std::string& name, std::s
   return at;
 }
 
-void AddPointerCommands(ScriptRunner& runner, Engine& engine) {
+void AddPointerCommands(ScriptRunner& runner, Engine& engine, WorldTapPoint world) {
   Engine& e = engine;
   auto state = std::make_shared<ScriptPointers>();
   auto input = [&e]() -> Input& { return e.GetService<Input>(); };
@@ -164,10 +168,10 @@ void AddPointerCommands(ScriptRunner& runner, Engine& engine) {
     return Outcome::Later();
   };
 
-  runner.AddCommand({"tap", 1, 1, {}, [&e, state, fingerDown, fingerUp](const ScriptLine& l, bool first) {
+  runner.AddCommand({"tap", 1, 1, {}, [&e, state, fingerDown, fingerUp, world](const ScriptLine& l, bool first) {
                        if (first) {
                          std::string why;
-                         const auto at = FindTapPoint(e, l.args[1], why);
+                         const auto at = FindTapPoint(e, l.args[1], why, world);
                          if (!at) return Outcome::Failed(why);
                          if (auto failed = fingerDown(kScriptPrimaryFinger, *at)) return *failed;
                          state->step = 1;

@@ -28,21 +28,31 @@
 #include <optional>
 #include <string>
 
+#include <functional>
+
 #include "platform/engine/Math.h"
 
 namespace platform {
 
 class Engine;
+class Object;
 class ScriptRunner;
 
 // The finger id the scripts' press, move, release, tap and swipe use.
 inline constexpr int kScriptPrimaryFinger = 0;
 
-void AddPointerCommands(ScriptRunner& runner, Engine& engine);
+// Finds where a tap reaches an object that is not part of the user interface (a collider
+// in the world); false when nothing there can be tapped. Touch picking supplies it, so
+// that this module need not know the world.
+using WorldTapPoint = std::function<bool(Engine&, Object&, Vec2&)>;
+
+void AddPointerCommands(ScriptRunner& runner, Engine& engine, WorldTapPoint world = {});
 
 // The screen point where a tap on the element named `name` lands on it, or nullopt with
 // the reason in `why` (no such active object, not on a canvas, off the screen, invisible,
-// or another element takes the touch there).
-std::optional<Vec2> FindTapPoint(Engine& engine, const std::string& name, std::string& why);
+// or another element takes the touch there). Objects outside the user interface are
+// asked of `world`.
+std::optional<Vec2> FindTapPoint(Engine& engine, const std::string& name, std::string& why,
+                                 const WorldTapPoint& world = {});
 
 }  // namespace platform

@@ -5,8 +5,10 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "platform/audio/Audio.h"
 #include "platform/backends/sdl/EventPump.h"
 #include "platform/backends/sdl/FrameClock.h"
+#include "platform/backends/sdl/SdlAudioDevice.h"
 #include "platform/backends/sdl/SdlDevice.h"
 #include "platform/backends/sdl/SdlWindow.h"
 #include "platform/backends/sdl/gl/FrameRenderer.h"
@@ -17,7 +19,11 @@ namespace platform {
 
 struct SdlBackend::Impl {
   Impl(std::unique_ptr<SdlWindow> w, const Options& o)
-      : window(std::move(w)), frame(window->Screen()), events(*window, o.scripted), clock(o.frameTime, o.scripted) {}
+      : window(std::move(w)),
+        frame(window->Screen()),
+        events(*window, o.scripted),
+        clock(o.frameTime, o.scripted),
+        scripted(o.scripted) {}
 
   void Draw() {
     frame.Bind();
@@ -40,6 +46,7 @@ struct SdlBackend::Impl {
   GlFrame frame;
   EventPump events;
   FrameClock clock;
+  bool scripted;
   Engine* engine = nullptr;
   std::unique_ptr<FrameRenderer> renderer;
   std::function<void(std::unique_ptr<Texture>)> capture;
@@ -74,6 +81,9 @@ void SdlBackend::Attach(Engine& engine) {
     engine.GetLog().Error(std::string("the renderer cannot start: ") + e.what());
   }
   m.events.Attach(engine);
+  // A scripted session keeps the audio module's own device, which mixes in step with the
+  // simulated clock: the same sound, and the same playing states, on every run.
+  if (!m.scripted) engine.GetService<Audio>().SetDevice(std::make_unique<SdlAudioDevice>());
   engine.AddFramePhase(FramePhase::Render, [&m] { m.Draw(); });
   const PixelSize s = m.window->Screen();
   engine.GetLog().Info("window: screen " + std::to_string(s.width) + "x" + std::to_string(s.height) + " at " +

@@ -16,9 +16,12 @@
 // screen; the window losing its focus or being minimised pauses the application;
 // closing the window asks the engine to quit.
 //
-// A scripted session (Options::scripted) runs on the simulated clock and takes no
-// input from the person at the window but its closing, so that it gives the same
-// frames on every run. Main thread only.
+// Sound goes to the sound card (none: silent, one error, the sources keep time).
+//
+// A scripted session (Options::scripted) runs on the simulated clock, as fast as the
+// machine draws (no waiting for the display's refresh), mixes its sound in step with
+// that clock as a headless run does, and takes no input from the person at the window
+// but its closing, so that it gives the same frames on every run. Main thread only.
 
 #include <functional>
 #include <memory>
@@ -41,7 +44,7 @@ class SdlBackend {
     std::optional<ScreenPreset> device;  // stand for this device's screen; nullopt: the window's own
     float dpi = 0;                       // > 0 overrides the density
     bool fullscreen = false;
-    bool scripted = false;               // simulated clock, no input from the window
+    bool scripted = false;               // simulated clock, no input from the window (above)
     double frameTime = 1.0 / 60;         // the simulated clock's step, and the first frame's
   };
 

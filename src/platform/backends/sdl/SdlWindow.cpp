@@ -11,9 +11,10 @@ namespace platform {
 
 namespace {
 
-// A window as large as the device's in proportion, inside the desktop with room left for
-// the window's frame and the desktop's panels.
+// The window opened when no device is named: a 16:10 screen like the tablet's.
 constexpr PixelSize kDefaultWindow{1280, 800};
+// Windows fit in this share of the desktop, with room left for the window's frame and
+// the desktop's panels.
 constexpr double kDesktopShare = 0.9;
 
 std::string GlString(GLenum name) {

@@ -25,7 +25,6 @@ class FrameRenderer {
   FrameRenderer& operator=(const FrameRenderer&) = delete;
 
   void Draw();
-  RenderKit& Kit() { return kit_; }
 
  private:
   PixelRect Viewport(const Camera& camera) const;

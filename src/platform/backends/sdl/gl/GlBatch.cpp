@@ -51,7 +51,6 @@ void GlBatch::Flush() {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
-  ++drawCalls_;
   vertices_.clear();
   glBindVertexArray(0);
 }

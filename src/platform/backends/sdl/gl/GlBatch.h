@@ -27,15 +27,12 @@ class GlBatch {
   void Quad(unsigned texture, const FlatVertex& a, const FlatVertex& b, const FlatVertex& c, const FlatVertex& d);
   // Draws what was added.
   void Flush();
-  // Draw calls made so far (for tests and benchmarks).
-  long DrawCalls() const { return drawCalls_; }
 
  private:
   unsigned vao_ = 0, vbo_ = 0;
   size_t capacity_ = 0;  // of the buffer, in vertices
   unsigned texture_ = 0;
   std::vector<FlatVertex> vertices_;
-  long drawCalls_ = 0;
 };
 
 }  // namespace platform

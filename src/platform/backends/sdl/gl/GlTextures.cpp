@@ -84,7 +84,6 @@ void GlTextures::Upload(Entry& e, const Texture& t) {
   }
   if (e.mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, e.mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-  ++uploads_;
 }
 
 void GlTextures::Sweep() {

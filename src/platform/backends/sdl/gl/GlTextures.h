@@ -30,10 +30,6 @@ class GlTextures {
   unsigned White() const { return white_; }
   // Frees the card's copies of textures that no longer exist. Once a frame.
   void Sweep();
-  // How many engine textures have a copy on the card (for tests).
-  size_t Count() const { return entries_.size(); }
-  // How many times pixels were sent to the card (for tests).
-  uint64_t Uploads() const { return uploads_; }
 
  private:
   struct Entry {
@@ -49,7 +45,6 @@ class GlTextures {
   Log& log_;
   unsigned white_ = 0;
   int maxSize_ = 0;
-  uint64_t uploads_ = 0;
   std::map<const Texture*, Entry> entries_;
 };
 

@@ -7,6 +7,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/backends/sdl/gl/TextMeshDrawing.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
@@ -16,7 +17,6 @@
 #include "platform/render/RenderList.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
-#include "platform/backends/sdl/gl/TextMeshDrawing.h"
 #include "platform/ui/text/FontService.h"
 
 namespace platform {
@@ -103,7 +103,7 @@ void WorldRenderer::Draw(const Camera& camera, const Mat4& view, const Mat4& pro
     } else if (auto* text = dynamic_cast<TextMesh*>(r)) {
       Flat(viewProjection);
       kit_.SetDepth(RenderKit::Depth::Transparent);
-      DrawText(*text, viewProjection, projection, camera);
+      DrawText(*text, camera);
     }
   }
   kit_.batch.Flush();
@@ -173,7 +173,7 @@ void WorldRenderer::DrawParticles(const ParticleSystem& p, const Camera& camera)
   }
 }
 
-void WorldRenderer::DrawText(TextMesh& t, const Mat4&, const Mat4&, const Camera& camera) {
+void WorldRenderer::DrawText(const TextMesh& t, const Camera& camera) {
   FontService& fonts = engine_.GetService<FontService>();
   Font* font = fonts.DefaultFont();
   if (!font) return;  // the font service logged it

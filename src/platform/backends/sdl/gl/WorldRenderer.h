@@ -42,7 +42,7 @@ class WorldRenderer {
   void DrawMesh(const Renderer& r, const Mat4& viewProjection, unsigned indexCount);
   void DrawSprite(const SpriteRenderer& s);
   void DrawParticles(const ParticleSystem& p, const Camera& camera);
-  void DrawText(TextMesh& t, const Mat4& viewProjection, const Mat4& projection, const Camera& camera);
+  void DrawText(const TextMesh& t, const Camera& camera);
   void Flat(const Mat4& viewProjection);
 
   Engine& engine_;
