@@ -1,5 +1,8 @@
 #include "core/TavikStoriesGlobalVariables.h"
 
+#include "ui/TitleAdapter.h"
+#include "ui/UIAnimations.h"
+
 void TavikStoriesGlobalVariables::Describe(platform::TypeBuilder<TavikStoriesGlobalVariables>& t) {
   using G = TavikStoriesGlobalVariables;
   t.Field("homeScene", &G::homeScene)
@@ -23,7 +26,20 @@ void TavikStoriesGlobalVariables::Describe(platform::TypeBuilder<TavikStoriesGlo
       .Field("chapterNumberNormalColor", &G::chapterNumberNormalColor)
       .Field("chapterNumberLockedColor", &G::chapterNumberLockedColor)
       .Field("chapterTitleNormalColor", &G::chapterTitleNormalColor)
-      .Field("chapterTitleLockedColor", &G::chapterTitleLockedColor);
+      .Field("chapterTitleLockedColor", &G::chapterTitleLockedColor)
+      .Field("canvasMain", &G::canvasMain)
+      .Field("sliderFontSize", &G::sliderFontSize)
+      .Field("sliderVelocity", &G::sliderVelocity)
+      .Field("imgBubbleExpSegment", &G::imgBubbleExpSegment)
+      .Field("storiesViewPreviousPage", &G::storiesViewPreviousPage)
+      .Field("storiesViewNextPage", &G::storiesViewNextPage)
+      .Field("imgSoundBtn", &G::imgSoundBtn)
+      .Field("spriteSoundOn", &G::spriteSoundOn)
+      .Field("spriteSoundOff", &G::spriteSoundOff)
+      .Field("homeLibraryBtn", &G::homeLibraryBtn)
+      .Field("UITop", &G::UITop)
+      .Field("homeTitleAdapter", &G::homeTitleAdapter)
+      .Field("animHomeTitleIcon", &G::animHomeTitleIcon);
 }
 
 void TavikStoriesGlobalVariables::ResetClassWideState() {

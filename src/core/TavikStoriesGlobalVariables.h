@@ -1,12 +1,23 @@
 #pragma once
-// The companion of the manager: settings the scenes configure (colours, scene names) and
-// a few class-wide values.
+// The companion of the manager: settings the scenes configure (colours, sprites, sliders,
+// scene names) and a few class-wide values. References a scene leaves empty are skipped
+// by those who use them.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/Singleton.h"
+#include "platform/anim/Animator.h"
 #include "platform/engine/Math.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+
+class TitleAdapter;
+class UIAnimations;
 
 class TavikStoriesGlobalVariables : public Singleton<TavikStoriesGlobalVariables> {
  public:
@@ -37,6 +48,18 @@ class TavikStoriesGlobalVariables : public Singleton<TavikStoriesGlobalVariables
   platform::Color textNormalColor, textNightShiftColor, dialogueNormalColor, blueTavik, greyButtons, langActiveColor;
   platform::Color chapterPageNormalColor, chapterPageLockedColor, chapterNumberNormalColor, chapterNumberLockedColor,
       chapterTitleNormalColor, chapterTitleLockedColor;
+  platform::Ref<platform::CanvasGroup> canvasMain;  // the main user interface
+  platform::Ref<platform::Slider> sliderFontSize;   // the reading options' font size...
+  platform::Ref<platform::Slider> sliderVelocity;   // ...and audio speed
+  // One per story experience: girl, wolf, grandmother, woodcutter, house.
+  std::vector<std::shared_ptr<platform::Sprite>> imgBubbleExpSegment;
+  platform::Ref<platform::Button> storiesViewPreviousPage, storiesViewNextPage;  // the reader's page buttons
+  platform::Ref<platform::Image> imgSoundBtn;  // shows spriteSoundOn or spriteSoundOff
+  std::shared_ptr<platform::Sprite> spriteSoundOn, spriteSoundOff;
+  platform::Ref<platform::Image> homeLibraryBtn;  // the library button's picture
+  platform::Ref<platform::Animator> UITop;         // the top bar's show and hide
+  platform::Ref<TitleAdapter> homeTitleAdapter;    // the home screen's title
+  platform::Ref<UIAnimations> animHomeTitleIcon;   // the home title's icon
 
   static void ResetClassWideState();
 };

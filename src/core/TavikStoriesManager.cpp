@@ -1,6 +1,14 @@
 #include "core/TavikStoriesManager.h"
 
+#include "core/TavikStoriesGlobalVariables.h"
+#include "platform/engine/Camera.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "story/NightShift.h"
+#include "story/StoryLanguageOptionsController.h"
+#include "story/StoryReadingOptionsController.h"
 #include "story/Tale.h"
+#include "story/TavikModeSleep.h"
 #include "ui/GlobalSoundsManager.h"
 #include "ui/UIResize.h"
 
@@ -19,17 +27,26 @@ void TavikStoriesManager::Describe(platform::TypeBuilder<TavikStoriesManager>& t
       .Field("uiLinesWindows", &TavikStoriesManager::uiLinesWindows)
       .Field("bubbleExpSegment", &TavikStoriesManager::bubbleExpSegment)
       .Field("buttonBack", &TavikStoriesManager::buttonBack)
+      .Field("readingOptionsCtrl", &TavikStoriesManager::readingOptionsCtrl)
+      .Field("languageOptionsCtrl", &TavikStoriesManager::languageOptionsCtrl)
       .Field("globalSoundsManager", &TavikStoriesManager::globalSoundsManager)
       .Field("activityInitiated", &TavikStoriesManager::activityInitiated)
       .Field("backgroundsButtonModeCameraStory", &TavikStoriesManager::backgroundsButtonModeCameraStory)
       .Field("backgroundsButtonModeCamera", &TavikStoriesManager::backgroundsButtonModeCamera)
+      .Field("modeSleep", &TavikStoriesManager::modeSleep)
       .Field("taleStorie", &TavikStoriesManager::taleStorie)
+      .Field("nightShiftScr", &TavikStoriesManager::nightShiftScr)
       .Op("ReviewPreferences", &TavikStoriesManager::ReviewPreferences)
       .Op("ReviewSound", &TavikStoriesManager::ReviewSound)
       .Op("EnableSound", &TavikStoriesManager::EnableSound)
       .Op("DisableSound", &TavikStoriesManager::DisableSound)
       .Op("SetNightShift", &TavikStoriesManager::SetNightShift)
-      .Op("UnsetNightShift", &TavikStoriesManager::UnsetNightShift);
+      .Op("UnsetNightShift", &TavikStoriesManager::UnsetNightShift)
+      .Op("SetNightShiftLinesWindows", &TavikStoriesManager::SetNightShiftLinesWindows)
+      .Op("UnsetNightShiftLinesWindows", &TavikStoriesManager::UnsetNightShiftLinesWindows)
+      .Op("SetRangeSliderFontSize", &TavikStoriesManager::SetRangeSliderFontSize)
+      .Op("SetModeSleep", &TavikStoriesManager::SetModeSleep)
+      .Op("UnsetModeSleep", &TavikStoriesManager::UnsetModeSleep);
 }
 
 void TavikStoriesManager::ResetClassWideState() {
@@ -76,10 +93,15 @@ void TavikStoriesManager::ReviewPreferences() {
   NIGHT_MODE_APP = prefs.GetInt(NIGHT_MODE) == 1;  // the reader applies it when it starts
   SLEEP_MODE_APP = false;
 
+  // The sliders' ranges in the scene admit every stored position; the font size's is
+  // narrowed to the device only later, by SetRangeSliderFontSize.
+  const TavikStoriesGlobalVariables* settings = TavikStoriesGlobalVariables::Instance();
   const float font = prefs.GetFloat(SLIDER_POS_FONT_SIZE);
   SLIDER_POS_FONT_SIZE_APP = font == 0.0f ? 1.0f : font;
+  if (platform::Slider* s = settings->sliderFontSize.Get()) s->SetValue(SLIDER_POS_FONT_SIZE_APP);
   const float speed = prefs.GetFloat(SLIDER_POS_AUDIO_SPEED);
   SLIDER_POS_AUDIO_SPEED_APP = speed == 0.0f ? 3.0f : speed;
+  if (platform::Slider* s = settings->sliderVelocity.Get()) s->SetValue(SLIDER_POS_AUDIO_SPEED_APP);
 
   const std::string language = prefs.GetString(LANGUAGE);
   if (language.empty()) {
@@ -137,8 +159,23 @@ void TavikStoriesManager::setLanguage(LANGUAGES l) {
 
 // ---- sound ---------------------------------------------------------------------------
 
+namespace {
+void ShowSoundButton(bool on) {
+  const TavikStoriesGlobalVariables* settings = TavikStoriesGlobalVariables::Instance();
+  if (platform::Image* img = settings->imgSoundBtn.Get())
+    img->sprite = on ? settings->spriteSoundOn : settings->spriteSoundOff;
+}
+
+void ColourLines(const std::vector<platform::Ref<platform::Object>>& lines, const platform::Color& c) {
+  for (const auto& o : lines)
+    if (o)
+      if (auto* img = o->GetComponent<platform::Image>()) img->color = c;
+}
+}  // namespace
+
 void TavikStoriesManager::EnableSound() {
   soundOn = true;
+  ShowSoundButton(true);
   GetEngine().SetListenerVolume(1);
   SOUND_MODE_APP = true;
   GetEngine().Prefs().SetInt(SOUND_MODE, 1);
@@ -146,6 +183,7 @@ void TavikStoriesManager::EnableSound() {
 
 void TavikStoriesManager::DisableSound() {
   soundOn = false;
+  ShowSoundButton(false);
   GetEngine().SetListenerVolume(0);
   SOUND_MODE_APP = false;
   GetEngine().Prefs().SetInt(SOUND_MODE, 2);
@@ -160,9 +198,54 @@ void TavikStoriesManager::ReviewSound() {
 
 // ---- night mode ----------------------------------------------------------------------
 
-void TavikStoriesManager::SetNightShift() { GetEngine().GetLog().Info("<night> = SetNightShift()"); }
+NightShift* TavikStoriesManager::MainCameraNightShift() {
+  if (!nightShiftScr)
+    if (platform::Camera* camera = platform::Camera::Main()) nightShiftScr = camera->GetComponent<NightShift>();
+  return nightShiftScr.Get();
+}
 
-void TavikStoriesManager::UnsetNightShift() { GetEngine().GetLog().Info("<night> = UnsetNightShift()"); }
+void TavikStoriesManager::SetNightShift() {
+  GetEngine().GetLog().Info("<night> = SetNightShift()");
+  if (NightShift* camera = MainCameraNightShift()) camera->SetNightShift();
+  if (readingOptionsCtrl) readingOptionsCtrl->SetNightShift();
+  if (languageOptionsCtrl) languageOptionsCtrl->SetNightShift();
+  SetNightShiftLinesWindows();
+}
+
+void TavikStoriesManager::UnsetNightShift() {
+  GetEngine().GetLog().Info("<night> = UnsetNightShift()");
+  if (NightShift* camera = MainCameraNightShift()) camera->UnsetNightShift();
+  if (readingOptionsCtrl) readingOptionsCtrl->UnsetNightShift();
+  if (languageOptionsCtrl) languageOptionsCtrl->UnsetNightShift();
+  UnsetNightShiftLinesWindows();
+}
+
+void TavikStoriesManager::SetNightShiftLinesWindows() {
+  ColourLines(uiLinesWindows, TavikStoriesGlobalVariables::Instance()->lineWindowsNightShiftColor);
+}
+
+void TavikStoriesManager::UnsetNightShiftLinesWindows() {
+  ColourLines(uiLinesWindows, TavikStoriesGlobalVariables::Instance()->lineWindowsColor);
+}
+
+// ---- sleep mode ----------------------------------------------------------------------
+
+void TavikStoriesManager::SetModeSleep() {
+  if (modeSleep) modeSleep->ActiveModeSleep();
+}
+
+void TavikStoriesManager::UnsetModeSleep() {
+  if (modeSleep) modeSleep->DisableModeSleep();
+}
+
+// ---- layout --------------------------------------------------------------------------
+
+void TavikStoriesManager::SetRangeSliderFontSize() {
+  platform::Slider* s = TavikStoriesGlobalVariables::Instance()->sliderFontSize.Get();
+  if (!s) return;
+  s->SetMinValue(1);
+  s->SetMaxValue(IsTablet(UIResize::wcanvas) ? 5 : 4);
+}
 
 // ---- the cube and the views ------------------------------------------------------------
 

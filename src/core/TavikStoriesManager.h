@@ -12,7 +12,11 @@
 #include "core/TavikCube.h"
 
 class GlobalSoundsManager;
+class NightShift;
+class StoryLanguageOptionsController;
+class StoryReadingOptionsController;
 class Tale;
+class TavikModeSleep;
 class UIResize;
 
 class TavikStoriesManager : public Singleton<TavikStoriesManager> {
@@ -73,10 +77,14 @@ class TavikStoriesManager : public Singleton<TavikStoriesManager> {
   std::vector<platform::Ref<platform::Object>> uiLinesWindows;
   platform::Ref<platform::Object> bubbleExpSegment;
   platform::Ref<platform::Object> buttonBack;
+  platform::Ref<StoryReadingOptionsController> readingOptionsCtrl;  // reading options window
+  platform::Ref<StoryLanguageOptionsController> languageOptionsCtrl;  // language window
   platform::Ref<GlobalSoundsManager> globalSoundsManager;  // taken at start from this object
   bool activityInitiated = false;
   std::vector<platform::Ref<platform::Object>> backgroundsButtonModeCameraStory, backgroundsButtonModeCamera;
+  platform::Ref<TavikModeSleep> modeSleep;  // the sleep overlay
   platform::Ref<Tale> taleStorie;  // set by the sequencer itself
+  platform::Ref<NightShift> nightShiftScr;  // the main camera's, looked up on first use
 
   // ---- entry points ----
   // Replaces the singleton's creation step: the manager is registered by the scene search
@@ -86,7 +94,8 @@ class TavikStoriesManager : public Singleton<TavikStoriesManager> {
   void OnStart() override;
 
   // ---- preferences ----
-  // Reads every key into the class-wide state and applies it.
+  // Reads every key into the class-wide state and applies it; the font-size and
+  // audio-speed sliders of the settings holder take the stored positions.
   void ReviewPreferences();
   // First-start language choice from the system language.
   void DetectLanguage();
@@ -94,18 +103,32 @@ class TavikStoriesManager : public Singleton<TavikStoriesManager> {
   void setLanguage(LANGUAGES lang);
 
   // ---- sound ----
+  // Sound on or off: the flags, the master volume, the stored setting and the sound
+  // button's picture (spriteSoundOn or spriteSoundOff on imgSoundBtn of the settings holder).
   void EnableSound();
   void DisableSound();
   void ReviewSound();  // toggles
 
   // ---- night mode ----
-  // Night mode on or off for every night-aware component (they join as they arrive).
+  // Night mode on or off for every night-aware component (they join as they arrive): the
+  // main camera's NightShift, the reading options and the language window.
   void SetNightShift();
   void UnsetNightShift();
+  // Recolour the separator lines of the option windows (uiLinesWindows) only: the image of
+  // each with lineWindowsNightShiftColor, or lineWindowsColor, of the settings holder.
+  void SetNightShiftLinesWindows();
+  void UnsetNightShiftLinesWindows();
+
+  // ---- sleep mode ----
+  // Forward to modeSleep's ActiveModeSleep and DisableModeSleep (nothing without one).
+  void SetModeSleep();
+  void UnsetModeSleep();
 
   // ---- layout ----
-  // Tablet rule: a main canvas wider than 250 units.
-  bool IsTablet(float w) const { return w > 250; }
+  // Tablet rule: a main canvas wider than 250 units (w in the canvas's own units).
+  static bool IsTablet(float w) { return w > 250; }
+  // The font-size slider's range: 1 to 5 on a tablet (UIResize::wcanvas), 1 to 4 on a phone.
+  void SetRangeSliderFontSize();
 
   // ---- the library's selection ----
   void SetStorySelected(platform::Object* story) { story_selected = story; }
@@ -123,4 +146,8 @@ class TavikStoriesManager : public Singleton<TavikStoriesManager> {
 
   // Puts every class-wide value back to its initial value, as at a fresh process start.
   static void ResetClassWideState();
+
+ private:
+  // nightShiftScr, taken from the main camera when it is not set (or its camera is gone).
+  NightShift* MainCameraNightShift();
 };

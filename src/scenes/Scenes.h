@@ -9,7 +9,9 @@
 
 namespace platform {
 class Engine;
-}
+class Object;
+}  // namespace platform
+class TavikStoriesManager;
 
 inline constexpr const char* kFirstScene = "stories_main";
 
@@ -18,3 +20,9 @@ void RegisterScenes(platform::Engine& engine);
 
 // One builder per scene.
 void BuildStoriesMain(platform::Engine& engine);
+
+// The content of the persistent main canvas (MainCanvas.cpp): makes `canvas` a screen
+// canvas and builds on it the bars, buttons and option windows that its UIResize (added
+// before) places, and points that UIResize, the manager and the settings holder on the
+// manager's object at them.
+void BuildMainCanvas(platform::Engine& engine, platform::Object* canvas, TavikStoriesManager* manager);

@@ -48,6 +48,7 @@ void BuildPersistentObject(Engine& e) {
   auto* resize = canvas->AddComponent<UIResize>();
   resize->manager = manager;
   manager->uiResize = resize;
+  BuildMainCanvas(e, canvas, manager);
 }
 
 void BuildLibrary(Engine& e) {

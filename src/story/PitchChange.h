@@ -47,8 +47,8 @@ class PitchCorrector final : public platform::AudioFilter {
   PitchCorrector(int rhop, int hop, int rate = platform::kAudioOutputRate,
                  std::shared_ptr<std::atomic<float>> scale = nullptr);
 
-  // The time-stretch factor: the pitch is multiplied by it. Any thread; the filter reads
-  // it once per hop.
+  // The time-stretch factor: the pitch is multiplied by it. Any thread; the filter takes
+  // it at the start of each block and of each hop.
   std::atomic<float>& Scale() { return *scale_; }
   // Forget the sound heard so far (the next play must not begin with the tail of the
   // last). Any thread; takes effect at the next block.
@@ -70,6 +70,7 @@ class PitchCorrector final : public platform::AudioFilter {
 
  private:
   void BuildBlock();
+  void TakeScale();
   void Clear();
   void MakeResampled(double rate);
   int64_t ResampledIndexAt(double inputPosition) const;
@@ -94,6 +95,7 @@ class PitchCorrector final : public platform::AudioFilter {
   int64_t zMask_ = 0;
   int64_t zCount_ = 0;           // resampled samples made
   double zNext_ = 0;             // the input position of the next one
+  float current_ = 1;            // the scale in use
   std::vector<float> win;        // the overlap-add of the grains in flight, one window long
   std::vector<float> red;        // the hop of output being played
   int r = 0;                     // position in red
@@ -142,7 +144,7 @@ class PitchChange final : public platform::Behaviour {
   const std::shared_ptr<PitchCorrector>& Corrector() const { return corrector_; }
 
   void OnStart() override;
-  void OnUpdate() override;
+  void OnLateUpdate() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
@@ -152,5 +154,5 @@ class PitchChange final : public platform::Behaviour {
   void Uninstall();
 
   std::shared_ptr<PitchCorrector> corrector_;
-  platform::AudioSource* installedOn_ = nullptr;  // valid while aso is
+  platform::Ref<platform::AudioSource> installedOn_;  // the source the corrector is on
 };

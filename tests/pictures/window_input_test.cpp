@@ -46,7 +46,7 @@ class WindowInput : public ::testing::Test {
     engine_ = std::make_unique<Engine>(std::move(s));
     pump_->Attach(*engine_);
   }
-  void SetUp() override { Open(false); }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(Open(false)); }
   void TearDown() override {
     engine_.reset();
     pump_.reset();
@@ -264,7 +264,7 @@ TEST_F(WindowInput, ClosingTheWindowAsksToQuit) {
 
 TEST_F(WindowInput, AScriptedSessionTakesOnlyTheClosingFromTheWindow) {
   TearDown();
-  Open(true);
+  ASSERT_NO_FATAL_FAILURE(Open(true));
   PauseRecorder& r = Recorder();
   int presses = 0;
   pump_->SetEscapeHandler([&presses] { ++presses; });

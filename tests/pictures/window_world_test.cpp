@@ -176,6 +176,17 @@ TEST(WorldPicture, AFadedMaterialFadesItsSprite) {
   EXPECT_EQ(Hex(PixelAt(*rig.Shot("world_sprite_alpha_0"), 960, 600)), Hex(0x000000));
 }
 
+TEST(WorldPicture, TransparentThingsLevelWithEachOtherDrawBackToFront) {
+  PictureRig rig;
+  LookingForward(*rig, true);
+  SpriteAt(*rig, {0, 0, -1}, 0xFF0000, 2);  // made first, nearer the camera
+  SpriteRenderer* farther = SpriteAt(*rig, {0.5f, 0, 1}, 0x0000FF, 2);
+  EXPECT_EQ(Hex(PixelAt(*rig.Shot("world_back_to_front"), 960 + 30, 600)), Hex(0xFF0000)) << "the nearer on top";
+  farther->sortingOrder = 1;
+  EXPECT_EQ(Hex(PixelAt(*rig.Shot("world_sorting_order"), 960 + 30, 600)), Hex(0x0000FF))
+      << "a higher sorting order draws later whatever the distance";
+}
+
 TEST(WorldPicture, ACameraSeesOnlyTheLayersOfItsMask) {
   PictureRig rig;
   Camera* camera = LookingForward(*rig, true);

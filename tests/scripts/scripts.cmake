@@ -84,3 +84,9 @@ tavik_session(unknown_flag SCRIPT startup_spanish.tavik LANG es_ES.UTF-8 STATUS 
               OUTPUT "tavik: unknown option '--bogus'.*usage: tavik" FORBID "DetectLanguage")
 tavik_session(flag_without_value SCRIPT startup_spanish.tavik LANG es_ES.UTF-8 STATUS 2 ARGS --seed
               OUTPUT "tavik: --seed needs a value" FORBID "DetectLanguage")
+
+# ---- the main canvas laid out on a phone and on a tablet ----
+tavik_session(main_canvas_phone SCRIPT main_canvas.tavik LANG en_US.UTF-8 ARGS --device phone
+              OUTPUT [[warning: <ui> = UIResize - WCanvas: 222\.857]])
+tavik_session(main_canvas_tablet SCRIPT main_canvas.tavik LANG en_US.UTF-8 ARGS --device tablet
+              OUTPUT [[warning: <ui> = UIResize - WCanvas: 342\.857]])

@@ -27,7 +27,7 @@ void PAudioPlay::StopOthers() {
     PAudioPlay* other = ctx->current.Get();
     if (other && other->IsPlaying()) other->aso->Stop();
   }
-  if (aso) aso->Stop();
+  aso->Stop();
 }
 
 void PAudioPlay::PlayClip(std::shared_ptr<platform::AudioClip> clip, float priority) {

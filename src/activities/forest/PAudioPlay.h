@@ -41,6 +41,6 @@ class PAudioPlay : public platform::Behaviour {
  private:
   // True when a line of this priority may start now.
   bool Wins(float priority) const;
-  // Silences the context's current player and this one.
+  // Silences the context's current player and this one (which has a source).
   void StopOthers();
 };

@@ -13,7 +13,7 @@ namespace platform {
 // Which point of the text block sits on the object's origin.
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 // How the lines of a block line up with each other.
-enum class TextAlignment { Left, Center, Right };
+enum class TextMeshAlignment { Left, Center, Right };
 
 class TextMesh : public Renderer {
  public:
@@ -34,7 +34,7 @@ class TextMesh : public Renderer {
   float characterSize = 1;    // world units per ten font pixels
   float lineSpacing = 1;      // multiple of the font's line height
   TextAnchor anchor = TextAnchor::MiddleCenter;
-  TextAlignment alignment = TextAlignment::Center;
+  TextMeshAlignment alignment = TextMeshAlignment::Center;
   Color color{1, 1, 1, 1};
   bool richText = true;       // colour markup as in the user interface's texts
 

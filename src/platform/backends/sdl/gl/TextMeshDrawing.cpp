@@ -23,8 +23,8 @@ Vec2 AnchorPoint(TextAnchor a) {
   return {x, y};
 }
 
-float AlignShare(TextAlignment a) {
-  return a == TextAlignment::Left ? 0.0f : (a == TextAlignment::Center ? 0.5f : 1.0f);
+float AlignShare(TextMeshAlignment a) {
+  return a == TextMeshAlignment::Left ? 0.0f : (a == TextMeshAlignment::Center ? 0.5f : 1.0f);
 }
 
 }  // namespace

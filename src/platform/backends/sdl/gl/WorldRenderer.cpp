@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -51,6 +52,21 @@ Color Times(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b 
 
 }  // namespace
 
+void SortBackToFront(std::vector<Renderer*>& renderers, const Mat4& view) {
+  auto depth = [&view](const Renderer* r) { return (view * Vec4(r->GetTransform()->Position(), 1)).z; };
+  auto sameRun = [](const Renderer* a, const Renderer* b) {
+    return a->RenderQueue() == b->RenderQueue() && a->sortingOrder == b->sortingOrder;
+  };
+  for (size_t begin = 0; begin < renderers.size();) {
+    size_t end = begin + 1;
+    while (end < renderers.size() && sameRun(renderers[begin], renderers[end])) ++end;
+    if (renderers[begin]->RenderQueue() >= Material::kTransparentQueue)
+      std::stable_sort(renderers.begin() + static_cast<long>(begin), renderers.begin() + static_cast<long>(end),
+                       [&](const Renderer* a, const Renderer* b) { return depth(a) > depth(b); });
+    begin = end;
+  }
+}
+
 Color MaterialColor(const Material* m) {
   if (!m) return {1, 1, 1, 1};
   Color c = m->color;
@@ -73,7 +89,9 @@ void WorldRenderer::Flat(const Mat4& viewProjection) {
 void WorldRenderer::Draw(const Camera& camera, const Mat4& view, const Mat4& projection) {
   const Mat4 viewProjection = projection * view;
   flat_ = false;
-  for (Renderer* r : VisibleRenderers(engine_, camera)) {
+  std::vector<Renderer*> renderers = VisibleRenderers(engine_, camera);
+  SortBackToFront(renderers, view);
+  for (Renderer* r : renderers) {
     const bool transparent = r->RenderQueue() >= Material::kTransparentQueue;
     if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
       const MeshFilter* filter = mr->GetObject()->GetComponent<MeshFilter>();

@@ -1,10 +1,12 @@
 #pragma once
-// Draws what one camera sees of the scene (RenderList.h gives what and in which order):
+// Draws what one camera sees of the scene (RenderList.h gives what and in which order;
+// transparent renderers level with each other go back to front, as Material.h says):
 // meshes with their materials (colour, texture, "_Alpha", lit by one light from above
 // unless their shader is unlit), sprites, particles as quads facing the camera, and 3D
 // texts. Needs the context current.
 
 #include <memory>
+#include <vector>
 
 #include "platform/backends/sdl/gl/GlMeshes.h"
 #include "platform/backends/sdl/gl/RenderKit.h"
@@ -51,6 +53,10 @@ class WorldRenderer {
   std::shared_ptr<Texture> dot_;  // what a particle without a texture looks like
   bool flat_ = false;             // the flat program is in use with this pass's matrix
 };
+
+// Transparent renderers of one render queue and sorting order, farthest from the camera
+// first, so that the nearer lie over the farther; the rest keep their order.
+void SortBackToFront(std::vector<Renderer*>& renderers, const Mat4& view);
 
 // The colour a material lays over its renderer: its colour, its alpha multiplied by
 // "_Alpha" when it has one; white without a material.

@@ -1,0 +1,296 @@
+// The main canvas of the persistent object "Tavik Stories": a screen canvas holding
+//
+//   the top bar      the library button (home view) or the home button (reader) at the
+//                    left; the language and the reading buttons at the right
+//   the bottom bar   the page buttons at the two ends; in the middle the companion, with
+//                    the camera button (the screenshot button in the AR view) on its left
+//                    and the sound button on its right
+//   the back button  of the activities, in the top left corner
+//   two windows      the language and the reading options, speech bubbles hanging from
+//                    their buttons (the reading options hold the font-size and the
+//                    audio-speed sliders)
+//
+// UIResize sizes and places the bars and buttons when the canvas starts. What is set here
+// is what it leaves to the scene: anchors, pivots, pictures, colours, the windows'
+// widths, rows and offsets, and which controls show at start: those of the home view;
+// the others wait for their view, the windows for their button.
+
+#include <memory>
+
+#include "core/TavikStoriesGlobalVariables.h"
+#include "core/TavikStoriesManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/Pictures.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "scenes/Scenes.h"
+#include "ui/UIResize.h"
+#include "ui/UIWindowsResize.h"
+
+using namespace platform;
+
+namespace {
+
+// ---- the look: the book's palette ----
+const Color kBarColor = Color::Hex(0xE6D7B8);         // paper, a shade below the page
+const Color kButtonColor = Color::Hex(0x3F7D4A);      // the forest green of the button pictures,
+                                                      // for the controls still without one
+const Color kCompanionColor = Color::Hex(0xC8372D);   // the hood's red, where the companion stands
+const Color kTailColor = Color::Hex(0xFBF5E6);        // the paper of the bubble picture
+const Color kLineColor = Color::Hex(0xCDB995);
+const Color kLineNightColor = Color::Hex(0x5B6178);
+const Color kWindowNightColor = Color::Hex(0x3A4060);  // laid over the bubble picture at night
+const Color kTrackColor = Color::Hex(0xE6D7B8);
+const Color kHandleColor = Color::Hex(0xC8372D);
+const Color kTouchArea{1, 1, 1, 0};  // takes touches, shows nothing
+
+// ---- sizes (canvas units, 40 to the inch) ----
+// A button's picture fills the middle 65 % of its container, as tall as a phone's
+// UIResize::hButtonBar: 18 mm on a 6-inch phone, 11 mm on the narrowest tablet.
+constexpr float kPictureInset = 0.175f;
+constexpr Vec2 kLibraryButtonSize{26, 26};  // 16.5 mm; fits the lowest bar (27.6 on a 251-unit tablet)
+// The page buttons' containers reach this far past the screen's edges. UIResize makes them
+// as wide as half the screen less one and a half bars, 0.09 bar more than there is before
+// the camera and sound buttons; 5 units covers that on every phone (bars up to 50 units)
+// and tablet (up to 39.6), so the strips end clear of those buttons.
+constexpr float kPageOverhang = 5;
+constexpr float kPagePictureMargin = 1;  // between the screen's edge and a page button's arrow
+
+// The option windows hang from the top right corner (pivot and anchors there): their
+// right edge is posX = −0.1 bar in from the canvas's, like the reading button's, and
+// their top posY = −1.2 bars down, so that the tail (0.19 bar high) stops just below the
+// top bar. A window is one row (hRowWindows, 0.7 bar) high, which leaves it on the
+// screen of a landscape phone. The tails point at the middle of their buttons, 0.5 bar
+// (reading) and 1.5 bars (language) left of the window's right edge: in percent of the
+// window's height, −0.5 / 0.7 and −1.5 / 0.7.
+struct WindowValues {
+  float pWidthTablet, pWidthPhone;
+  int rows;
+  float percentageXTail, posX, posY;
+};
+constexpr WindowValues kLanguageWindow{30, 50, 1, -214.29f, -0.1f, -1.2f};
+constexpr WindowValues kReadingWindow{50, 80, 1, -71.43f, -0.1f, -1.2f};
+// The bubble picture's rounded corners drawn at a third of their size, so that a window
+// one row high keeps them round.
+constexpr float kBubblePixelsPerUnitMultiplier = 3;
+constexpr float kLineWidth = 1;
+
+// Sliders: a touch area as tall as the handle is wide (10 mm), a thinner track.
+constexpr float kSliderTouch = 16;
+constexpr float kSliderTrack = 6;
+// Whole steps. The font size's range admits every stored position; the manager narrows
+// it to 4 on a phone. Audio speed 3, the stored default, is the natural speed: the pitch
+// is 0.7 + 0.6 × value / maximum.
+constexpr float kFontSizeMin = 1, kFontSizeMax = 5, kFontSizeStart = 1;
+constexpr float kAudioSpeedMin = 1, kAudioSpeedMax = 6, kAudioSpeedStart = 3;
+constexpr Vec2 kSelectorSize{20, 20};  // a language selector, 12.7 mm
+
+RectTransform* Rect(Object* o) { return static_cast<RectTransform*>(o->GetTransform()); }
+
+Object* Element(Engine& e, const char* name, Object* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot,
+                Vec2 size = {0, 0}, Vec2 at = {0, 0}) {
+  Object* o = e.CreateObject<RectTransform>(name, parent->GetTransform());
+  RectTransform* r = Rect(o);
+  r->SetAnchors(anchorMin, anchorMax);
+  r->SetPivot(pivot);
+  r->SetSizeDelta(size);
+  r->SetAnchoredPosition(at);
+  return o;
+}
+
+Image* Paint(Object* o, const Color& c, bool takesTouches = true) {
+  auto* img = o->AddComponent<Image>();
+  img->color = c;
+  img->raycastTarget = takesTouches;
+  return img;
+}
+
+Image* Picture(Object* o, std::shared_ptr<Sprite> sprite) {
+  auto* img = o->AddComponent<Image>();
+  if (!sprite) img->color = kButtonColor;
+  img->sprite = std::move(sprite);
+  img->preserveAspect = true;
+  return img;
+}
+
+// A bar's container, as tall as its bar, with the button's picture in its middle.
+struct Container {
+  Object* object;
+  Object* button;
+};
+Container BarContainer(Engine& e, const char* name, const char* buttonName, Object* bar, float anchorX, float pivotX,
+                       std::shared_ptr<Sprite> sprite) {
+  Object* c = Element(e, name, bar, {anchorX, 0}, {anchorX, 1}, {pivotX, 0.5f});
+  Object* b = Element(e, buttonName, c, {kPictureInset, kPictureInset}, {1 - kPictureInset, 1 - kPictureInset},
+                      {0.5f, 0.5f});
+  Picture(b, std::move(sprite));
+  b->AddComponent<Button>();
+  return {c, b};
+}
+
+Slider* BuildSlider(Engine& e, const char* name, Object* window, float fromX, float toX, float min, float max,
+                    float start) {
+  Object* bar = Element(e, name, window, {fromX, 0.5f}, {toX, 0.5f}, {0.5f, 0.5f}, {0, kSliderTouch});
+  Paint(bar, kTouchArea);
+  Paint(Element(e, "Background", bar, {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, kSliderTrack}), kTrackColor, false);
+  // The fill and the handle's centre travel the same span, half a handle in from each end.
+  Object* fillArea = Element(e, "Fill Area", bar, {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {-kSliderTouch, kSliderTrack});
+  Object* fill = Element(e, "Fill", fillArea, {0, 0}, {0, 1}, {0.5f, 0.5f});
+  Paint(fill, kButtonColor, false);
+  Object* slideArea = Element(e, "Handle Slide Area", bar, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-kSliderTouch, 0});
+  Object* handle = Element(e, "Handle", slideArea, {0, 0}, {0, 1}, {0.5f, 0.5f}, {kSliderTouch, 0});
+  Paint(handle, kHandleColor);
+  auto* s = bar->AddComponent<Slider>();
+  s->fillRect = Rect(fill);
+  s->handleRect = Rect(handle);
+  s->SetWholeNumbers(true);
+  s->SetMinValue(min);
+  s->SetMaxValue(max);
+  s->SetValue(start);
+  return s;
+}
+
+// A window: the bubble with its tail, hidden until its button opens it, and the
+// separator line down its middle.
+struct Window {
+  UIWindowsResize* resize;
+  Object* line;
+};
+Window BuildWindow(Engine& e, const char* name, const char* tailName, const char* lineName, Object* canvas,
+                   const WindowValues& v) {
+  Object* bubble = Element(e, name, canvas, {1, 1}, {1, 1}, {1, 1});
+  Image* img = Picture(bubble, LoadSprite(e, "Images/UI/bubble"));
+  img->type = Image::Type::Sliced;
+  img->preserveAspect = false;
+  img->pixelsPerUnitMultiplier = kBubblePixelsPerUnitMultiplier;
+  Object* tail = Element(e, tailName, bubble, {1, 0}, {1, 0}, {0.5f, 0});
+  Paint(tail, kTailColor);
+  Object* line = Element(e, lineName, bubble, {0.5f, 0.2f}, {0.5f, 0.8f}, {0.5f, 0.5f}, {kLineWidth, 0});
+  Paint(line, kLineColor, false);
+
+  auto* w = bubble->AddComponent<UIWindowsResize>();
+  w->bubble = Rect(bubble);
+  w->tail = Rect(tail);
+  w->pWidthTablet = v.pWidthTablet;
+  w->pWidthPhone = v.pWidthPhone;
+  w->rows = v.rows;
+  w->percentageXTail = v.percentageXTail;
+  w->posX = v.posX;
+  w->posY = v.posY;
+  bubble->SetActive(false);
+  return {w, line};
+}
+
+}  // namespace
+
+void BuildMainCanvas(Engine& e, Object* canvasObject, TavikStoriesManager* manager) {
+  auto* canvas = canvasObject->AddComponent<Canvas>();
+  auto* group = canvasObject->AddComponent<CanvasGroup>();
+  auto* settings = manager->GetComponent<TavikStoriesGlobalVariables>();
+  auto* resize = canvasObject->GetComponent<UIResize>();
+
+  // ---- the top bar ----
+  // UIResize makes it one unit wider than the screen (its size delta's x is its maximum
+  // anchor, 1). Pivoted on its right end, it keeps that end, where the windows' tails
+  // point at the buttons, on the screen's edge, and the extra unit lies past the left one.
+  Object* topBar = Element(e, "topBar", canvasObject, {0, 1}, {1, 1}, {1, 1});
+  Paint(topBar, kBarColor);
+  Object* library = Element(e, "buttonLibrary", topBar, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, kLibraryButtonSize);
+  Image* libraryPicture = Picture(library, nullptr);
+  library->AddComponent<Button>();
+  const Container home = BarContainer(e, "containerHome", "ButtonHome", topBar, 0, 0, LoadSprite(e, "Images/UI/button_home"));
+  const Container language = BarContainer(e, "containerLanguage", "ButtonLanguage", topBar, 1, 1, nullptr);
+  const Container reading = BarContainer(e, "containerReading", "ButtonReading", topBar, 1, 1, nullptr);
+
+  // ---- the bottom bar ----
+  Object* bottomBar = Element(e, "bottomBar", canvasObject, {0, 0}, {1, 0}, {0.5f, 0});
+  Paint(bottomBar, kBarColor);
+  Object* previous = Element(e, "containerPreviousPage", bottomBar, {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {-kPageOverhang, 0});
+  Object* previousButton = Element(e, "ButtonPreviousPage", previous, {0, kPictureInset}, {1, 1 - kPictureInset},
+                                   {0, 0.5f}, {-(kPageOverhang + kPagePictureMargin), 0},
+                                   {kPageOverhang + kPagePictureMargin, 0});
+  Picture(previousButton, LoadSprite(e, "Images/UI/button_back"));
+  auto* previousPage = previousButton->AddComponent<Button>();
+  Object* next = Element(e, "containerNextPage", bottomBar, {1, 0}, {1, 1}, {1, 0.5f}, {0, 0}, {kPageOverhang, 0});
+  // The back arrow, mirrored about the middle of the strip's part on the screen.
+  Object* mirror = Element(e, "NextPageArrow", next, {0, kPictureInset}, {1, 1 - kPictureInset}, {0.5f, 0.5f},
+                           {-(kPageOverhang + kPagePictureMargin), 0}, {-(kPageOverhang + kPagePictureMargin) / 2, 0});
+  Rect(mirror)->SetLocalScale({-1, 1, 1});
+  Object* nextButton = Element(e, "ButtonNextPage", mirror, {0, 0}, {1, 1}, {0, 0.5f});
+  Picture(nextButton, LoadSprite(e, "Images/UI/button_back"));
+  auto* nextPage = nextButton->AddComponent<Button>();
+  const Container camera = BarContainer(e, "containerCamera", "ButtonCamera", bottomBar, 0, 1, nullptr);
+  const Container screenshot = BarContainer(e, "containerScrenshoot", "ButtonScreenshot", bottomBar, 0, 1, nullptr);
+  Object* companion = Element(e, "containerCompanion", bottomBar, {0.5f, 0}, {0.5f, 0}, {0.5f, 0});
+  Paint(Element(e, "Companion", companion, {kPictureInset, kPictureInset}, {1 - kPictureInset, 1 - kPictureInset},
+                {0.5f, 0.5f}),
+        kCompanionColor);
+  const std::shared_ptr<Sprite> soundOn = LoadSprite(e, "Images/UI/sound_on");
+  const Container volume = BarContainer(e, "containerVolume", "ButtonSound", bottomBar, 1, 0, soundOn);
+  volume.button->GetComponent<Button>()->onClick.AddPersistentListener(*manager, "ReviewSound");
+
+  // ---- the back button of the activities ----
+  Object* back = Element(e, "buttonBackActivity", canvasObject, {0, 1}, {0, 1}, {0.5f, 0.5f});
+  Picture(back, LoadSprite(e, "Images/UI/button_back"));
+  back->AddComponent<Button>();
+
+  // ---- the option windows ----
+  const Window languageWindow =
+      BuildWindow(e, "LanguageOptions", "LanguageOptionsTail", "LanguageOptionsLine", canvasObject, kLanguageWindow);
+  Object* languageBubble = languageWindow.resize->GetObject();
+  for (const auto& [name, x] : {std::pair{"LanguageEN", 0.25f}, std::pair{"LanguageES", 0.75f}}) {
+    Object* selector = Element(e, name, languageBubble, {x, 0.5f}, {x, 0.5f}, {0.5f, 0.5f}, kSelectorSize);
+    Picture(selector, nullptr);
+    selector->AddComponent<Button>();
+  }
+  const Window readingWindow =
+      BuildWindow(e, "ReadingOptions", "ReadingOptionsTail", "ReadingOptionsLine", canvasObject, kReadingWindow);
+  Object* readingBubble = readingWindow.resize->GetObject();
+  Slider* fontSize =
+      BuildSlider(e, "SliderFontSize", readingBubble, 0.06f, 0.44f, kFontSizeMin, kFontSizeMax, kFontSizeStart);
+  Slider* audioSpeed =
+      BuildSlider(e, "SliderAudioSpeed", readingBubble, 0.56f, 0.94f, kAudioSpeedMin, kAudioSpeedMax, kAudioSpeedStart);
+
+  // ---- the home view at start ----
+  for (Object* o : {home.object, reading.object, back, screenshot.object, previous, next}) o->SetActive(false);
+
+  // ---- references ----
+  if (resize) {
+    resize->canvas = canvas;
+    resize->topBar = Rect(topBar);
+    resize->bottomBar = Rect(bottomBar);
+    resize->buttonLibrary = Rect(library);
+    resize->containerHome = Rect(home.object);
+    resize->containerLanguage = Rect(language.object);
+    resize->containerReading = Rect(reading.object);
+    resize->buttonBackActivity = Rect(back);
+    resize->containerCompanion = Rect(companion);
+    resize->containerCamera = Rect(camera.object);
+    resize->containerScrenshoot = Rect(screenshot.object);
+    resize->containerVolume = Rect(volume.object);
+    resize->containerPreviousPage = Rect(previous);
+    resize->containerNextPage = Rect(next);
+    resize->wResizeLanguage = languageWindow.resize;
+    resize->wResizeReading = readingWindow.resize;
+  }
+  manager->uiLinesWindows = {languageWindow.line, readingWindow.line};
+  manager->buttonBack = back;
+  if (settings) {
+    settings->canvasMain = group;
+    settings->sliderFontSize = fontSize;
+    settings->sliderVelocity = audioSpeed;
+    settings->imgSoundBtn = volume.button->GetComponent<Image>();
+    settings->spriteSoundOn = soundOn;
+    settings->spriteSoundOff = LoadSprite(e, "Images/UI/sound_off");
+    settings->homeLibraryBtn = libraryPicture;
+    settings->storiesViewPreviousPage = previousPage;
+    settings->storiesViewNextPage = nextPage;
+    settings->lineWindowsColor = kLineColor;
+    settings->lineWindowsNightShiftColor = kLineNightColor;
+    settings->containerColor = Color{1, 1, 1, 1};
+    settings->containerNightShiftColor = kWindowNightColor;
+  }
+}

@@ -1,0 +1,293 @@
+// The priority voices of the speaking characters: who may interrupt whom in a shared
+// context, what is dropped, the "Null Clip" error and the ducking under the context's
+// hiding source.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "activities/forest/PAudioContext.h"
+#include "activities/forest/PAudioPlay.h"
+#include "platform/audio/AudioSource.h"
+#include "support/AudioTestSupport.h"
+#include "support/TestEngine.h"
+
+using namespace platform;
+
+namespace {
+
+std::shared_ptr<AudioClip> Named(const std::string& name, double seconds) {
+  return std::make_shared<AudioClip>(name, 1, 8000,
+                                     std::vector<float>(static_cast<size_t>(std::llround(seconds * 8000)), 0.05f));
+}
+
+PAudioContext* NewContext(TestEngine& e, const std::string& name = "context") {
+  return e->CreateObject(name)->AddComponent<PAudioContext>();
+}
+
+PAudioPlay* NewPlayer(TestEngine& e, PAudioContext* ctx, const std::string& name) {
+  Object* o = e->CreateObject(name);
+  auto* s = o->AddComponent<AudioSource>();
+  s->playOnAwake = false;
+  auto* p = o->AddComponent<PAudioPlay>();
+  p->aso = s;
+  p->ctx = ctx;
+  return p;
+}
+
+// ---- two requests, one after the other -------------------------------------------------------
+
+struct TwoLines {
+  const char* what;
+  bool samePlayer;  // the second line is asked of the player of the first
+  float first, second;
+  bool secondPlays;
+};
+
+class PriorityTwoLines : public ::testing::TestWithParam<TwoLines> {};
+
+TEST_P(PriorityTwoLines, AHigherLineInterruptsAnEqualOrLowerOneIsDropped) {
+  const TwoLines c = GetParam();
+  TestEngine e;
+  PAudioContext* ctx = NewContext(e);
+  PAudioPlay* a = NewPlayer(e, ctx, "wolf");
+  PAudioPlay* b = c.samePlayer ? a : NewPlayer(e, ctx, "girl");
+
+  a->PlayClip(Named("first", 2), c.first);
+  e.Frames(30);
+  ASSERT_TRUE(a->IsPlaying());
+  b->PlayClip(Named("second", 2), c.second);
+
+  EXPECT_EQ(e.Log().Count(">> PlayClip "), 2) << "both requests are logged, dropped or not";
+  if (c.secondPlays) {
+    EXPECT_TRUE(b->IsPlaying());
+    EXPECT_EQ(b->aso->clip->Name(), "second");
+    EXPECT_EQ(b->aso->Time(), 0);
+    EXPECT_FLOAT_EQ(b->current_priority, c.second);
+    if (!c.samePlayer) {
+      EXPECT_FALSE(a->IsPlaying()) << "the interrupted line stops";
+    }
+    EXPECT_EQ(ctx->current.Get(), b);
+  } else {
+    EXPECT_EQ(a->aso->clip->Name(), "first");
+    EXPECT_NEAR(a->aso->Time(), 0.5, 1e-4) << "the first line goes on untouched";
+    EXPECT_FLOAT_EQ(a->current_priority, c.first);
+    if (!c.samePlayer) {
+      EXPECT_FALSE(b->IsPlaying());
+    }
+    EXPECT_EQ(ctx->current.Get(), a);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PriorityTwoLines,
+    ::testing::Values(TwoLines{"OtherHigher", false, 0.2f, 1, true}, TwoLines{"OtherLower", false, 2, 1, false},
+                      TwoLines{"OtherEqual", false, 1, 1, false}, TwoLines{"OtherThreeOverTwo", false, 2, 3, true},
+                      TwoLines{"OtherRandomUnderAny", false, 1, 0.2f, false},
+                      TwoLines{"SameHigher", true, 1, 2, true}, TwoLines{"SameEqual", true, 2, 2, false},
+                      TwoLines{"SameLower", true, 3, 0.2f, false}),
+    [](const ::testing::TestParamInfo<TwoLines>& i) { return std::string(i.param.what); });
+
+// ---- anywhere in the context -------------------------------------------------------------
+
+TEST(PriorityContext, TheLatestStarterBlocksEveryPlayerOfTheContext) {
+  TestEngine e;
+  PAudioContext* ctx = NewContext(e);
+  PAudioPlay* wolf = NewPlayer(e, ctx, "wolf");
+  PAudioPlay* girl = NewPlayer(e, ctx, "girl");
+  PAudioPlay* companion = NewPlayer(e, ctx, "companion");
+
+  wolf->PlayClip(Named("greeting", 2), 2);
+  girl->PlayClip(Named("house", 2), 3);  // interrupts the wolf
+  EXPECT_FALSE(wolf->IsPlaying());
+  EXPECT_EQ(ctx->current.Get(), girl);
+  companion->PlayClip(Named("flowers", 2), 2.5f);
+  wolf->PlayClip(Named("approach", 2), 1);
+  EXPECT_FALSE(companion->IsPlaying()) << "below the girl's 3";
+  EXPECT_FALSE(wolf->IsPlaying());
+  EXPECT_TRUE(girl->IsPlaying());
+  EXPECT_EQ(ctx->current.Get(), girl);
+}
+
+TEST(PriorityContext, OnceTheLineHasEndedAnyPriorityPlays) {
+  TestEngine e;
+  PAudioContext* ctx = NewContext(e);
+  PAudioPlay* wolf = NewPlayer(e, ctx, "wolf");
+  PAudioPlay* girl = NewPlayer(e, ctx, "girl");
+  girl->PlayClip(Named("house", 0.5), 3);
+  e.Frames(30);
+  ASSERT_FALSE(girl->IsPlaying());
+  wolf->PlayClip(Named("ambient", 1), 0.2f);
+  EXPECT_TRUE(wolf->IsPlaying());
+  girl->PlayClip(Named("ambient", 1), 0.2f);  // the wolf's 0.2 now blocks an equal one
+  EXPECT_FALSE(girl->IsPlaying());
+  e.Frames(60);
+  girl->PlayClip(Named("again", 1), 0.2f);
+  EXPECT_TRUE(girl->IsPlaying()) << "a lower priority than its own last one, once that ended";
+}
+
+TEST(PriorityContext, AStoppedPlayerBlocksNothing) {
+  TestEngine e;
+  PAudioContext* ctx = NewContext(e);
+  PAudioPlay* wolf = NewPlayer(e, ctx, "wolf");
+  PAudioPlay* girl = NewPlayer(e, ctx, "girl");
+  wolf->PlayClip(Named("greeting", 2), 2);
+  wolf->aso->Stop();  // the scene silenced it
+  girl->PlayClip(Named("ambient", 1), 0.2f);
+  EXPECT_TRUE(girl->IsPlaying());
+}
+
+TEST(PriorityContext, PlayersOfDifferentContextsDoNotMeet) {
+  TestEngine e;
+  PAudioPlay* wolf = NewPlayer(e, NewContext(e, "forest"), "wolf");
+  PAudioPlay* girl = NewPlayer(e, NewContext(e, "house"), "girl");
+  wolf->PlayClip(Named("greeting", 2), 3);
+  girl->PlayClip(Named("ambient", 2), 0.2f);
+  EXPECT_TRUE(wolf->IsPlaying());
+  EXPECT_TRUE(girl->IsPlaying());
+}
+
+TEST(PriorityContext, WithoutAContextAPlayerArbitratesWithItselfOnly) {
+  TestEngine e;
+  PAudioPlay* wolf = NewPlayer(e, nullptr, "wolf");
+  PAudioPlay* girl = NewPlayer(e, nullptr, "girl");
+  wolf->PlayClip(Named("greeting", 2), 3);
+  girl->PlayClip(Named("ambient", 2), 0.2f);
+  EXPECT_TRUE(wolf->IsPlaying());
+  EXPECT_TRUE(girl->IsPlaying());
+  wolf->PlayClip(Named("approach", 2), 1);
+  wolf->PlayClip(Named("again", 2), 3);
+  EXPECT_EQ(wolf->aso->clip->Name(), "greeting") << "a lower or equal line waits for its own";
+  wolf->PlayClip(Named("house", 2), 3.5f);
+  EXPECT_EQ(wolf->aso->clip->Name(), "house");
+}
+
+TEST(PriorityContext, WithoutASourceTheLineIsDroppedAndNothingIsInterrupted) {
+  TestEngine e;
+  PAudioContext* ctx = NewContext(e);
+  PAudioPlay* wolf = NewPlayer(e, ctx, "wolf");
+  auto* mute = e->CreateObject("mute")->AddComponent<PAudioPlay>();
+  mute->ctx = ctx;
+  wolf->PlayClip(Named("greeting", 2), 1);
+  mute->PlayClip(Named("line", 2), 3);
+  EXPECT_TRUE(wolf->IsPlaying());
+  EXPECT_EQ(ctx->current.Get(), wolf);
+  EXPECT_FALSE(mute->IsPlaying());
+}
+
+TEST(PriorityLog, EachRequestLogsTheClipsNameAsAWarning) {
+  TestEngine e;
+  PAudioPlay* wolf = NewPlayer(e, NewContext(e), "wolf");
+  wolf->PlayClip(Named("wolf_how_are_you", 2), 1);
+  wolf->PlayClip(Named("wolf_make_run_house", 2), 1);  // dropped, still logged
+  const auto& entries = e.Log().Entries();
+  std::vector<std::string> warnings;
+  for (const LogEntry& entry : entries)
+    if (entry.level == LogLevel::Warning) warnings.push_back(entry.text);
+  EXPECT_EQ(warnings, (std::vector<std::string>{">> PlayClip wolf_how_are_you", ">> PlayClip wolf_make_run_house"}));
+}
+
+// ---- a missing clip ----------------------------------------------------------------------
+
+TEST(PriorityNullClip, IsRaisedBeforeAnythingElse) {
+  TestEngine e;
+  PAudioContext* ctx = NewContext(e);
+  PAudioPlay* wolf = NewPlayer(e, ctx, "wolf");
+  PAudioPlay* girl = NewPlayer(e, ctx, "girl");
+  girl->PlayClip(Named("ambient", 2), 0.2f);
+  e.Log().Clear();
+  try {
+    wolf->PlayClip(nullptr, 3);
+    FAIL() << "no error";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "Null Clip");
+  }
+  EXPECT_TRUE(e.Log().Entries().empty()) << "not even the request's log line";
+  EXPECT_TRUE(girl->IsPlaying()) << "nothing was interrupted";
+  EXPECT_EQ(ctx->current.Get(), girl);
+  EXPECT_FLOAT_EQ(wolf->current_priority, 0);
+}
+
+// A character that says one line on its first frame; the next component of the frame
+// notes that it ran.
+class OneLine : public Behaviour {
+ public:
+  TAVIK_COMPONENT(OneLine, Behaviour)
+  PAudioPlay* player = nullptr;
+  std::shared_ptr<AudioClip> clip;
+  bool said = false;
+  void OnUpdate() override {
+    if (said) return;
+    said = true;
+    player->PlayClip(clip, 1);
+  }
+};
+
+TEST(PriorityNullClip, FromAnEntryPointIsLoggedWithTheComponentAndTheFrameGoesOn) {
+  TestEngine e;
+  PAudioContext* ctx = NewContext(e);
+  PAudioPlay* wolf = NewPlayer(e, ctx, "wolf");
+  PAudioPlay* girl = NewPlayer(e, ctx, "girl");
+  auto* broken = wolf->GetObject()->AddComponent<OneLine>();
+  broken->player = wolf;
+  auto* fine = girl->GetObject()->AddComponent<OneLine>();
+  fine->player = girl;
+  fine->clip = Named("redcap_who_living_here", 1);
+  e.Frames(1);
+  EXPECT_TRUE(e.Log().Contains("Null Clip (in OneLine on 'wolf')"));
+  EXPECT_EQ(audio_test::Errors(e.Log()), 1);
+  EXPECT_TRUE(girl->IsPlaying()) << "the next component of the same frame ran";
+  e.Frames(3);
+  EXPECT_EQ(audio_test::Errors(e.Log()), 1);
+}
+
+// ---- ducking under the context's hiding source -------------------------------------------
+
+struct DuckCase {
+  const char* what;
+  bool hidder;
+  bool hidderPlays;
+  float start_volume, factor;
+  float volume;  // the player's source after a frame (it starts at 0.7)
+};
+
+class PriorityDucking : public ::testing::TestWithParam<DuckCase> {};
+
+TEST_P(PriorityDucking, TheVolumeFollowsTheHidingSourceEveryFrame) {
+  const DuckCase c = GetParam();
+  TestEngine e;
+  PAudioContext* ctx = NewContext(e);
+  ctx->hidder_factor = c.factor;
+  AudioSource* hidder = audio_test::NewSource(*e, Named("music", 0.5), "music");
+  if (c.hidder) ctx->hidder = hidder;
+  if (c.hidderPlays) hidder->Play();
+  PAudioPlay* girl = NewPlayer(e, ctx, "girl");
+  girl->start_volume = c.start_volume;
+  girl->aso->volume = 0.7f;
+  e.Frames(1);
+  EXPECT_FLOAT_EQ(girl->aso->volume, c.volume);
+  if (c.hidder && c.hidderPlays) {
+    e.Frames(31);  // the music has ended
+    EXPECT_FALSE(hidder->IsPlaying());
+    e.Frames(1);
+    EXPECT_FLOAT_EQ(girl->aso->volume, c.start_volume) << "back up once the hidder stops";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PriorityDucking,
+                         ::testing::Values(DuckCase{"Ducked", true, true, 1, 0.25f, 0.25f},
+                                           DuckCase{"DuckedFromItsOwnStart", true, true, 0.8f, 0.5f, 0.4f},
+                                           DuckCase{"HidderQuiet", true, false, 0.8f, 0.5f, 0.8f},
+                                           DuckCase{"NoHidderLeavesTheVolume", false, true, 0.8f, 0.5f, 0.7f}),
+                         [](const ::testing::TestParamInfo<DuckCase>& i) { return std::string(i.param.what); });
+
+TEST(PriorityDefaults, AStartVolumeOfOne) {
+  PAudioPlay p;
+  EXPECT_FLOAT_EQ(p.start_volume, 1);
+  EXPECT_FLOAT_EQ(p.current_priority, 0);
+}
+
+}  // namespace
