@@ -1,16 +1,18 @@
 // The priority voices of the speaking characters: who may interrupt whom in a shared
-// context, what is dropped, the "Null Clip" error and the ducking under the context's
-// hiding source.
+// context, said straight or through a jaw, what is dropped, the "Null Clip" error and the
+// ducking under the context's hiding source.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "activities/forest/PAudioContext.h"
 #include "activities/forest/PAudioPlay.h"
+#include "ar/SpeakJoint.h"
 #include "platform/audio/AudioSource.h"
 #include "support/AudioTestSupport.h"
 #include "support/TestEngine.h"
@@ -28,6 +30,7 @@ PAudioContext* NewContext(TestEngine& e, const std::string& name = "context") {
   return e->CreateObject(name)->AddComponent<PAudioContext>();
 }
 
+// A speaking character: its voice, its priority player and a jaw that speaks its voice.
 PAudioPlay* NewPlayer(TestEngine& e, PAudioContext* ctx, const std::string& name) {
   Object* o = e->CreateObject(name);
   auto* s = o->AddComponent<AudioSource>();
@@ -35,7 +38,16 @@ PAudioPlay* NewPlayer(TestEngine& e, PAudioContext* ctx, const std::string& name
   auto* p = o->AddComponent<PAudioPlay>();
   p->aso = s;
   p->ctx = ctx;
+  o->AddComponent<SpeakJoint>()->audioToSpeak = s;
   return p;
+}
+
+// A line said straight by the player or, as the wolf says its lines, through its jaw.
+void Say(PAudioPlay* p, std::shared_ptr<AudioClip> clip, float priority, bool viaJaw) {
+  if (viaJaw)
+    p->PlayClipForestWolf(std::move(clip), priority, p->GetComponent<SpeakJoint>());
+  else
+    p->PlayClip(std::move(clip), priority);
 }
 
 // ---- two requests, one after the other -------------------------------------------------------
@@ -47,21 +59,22 @@ struct TwoLines {
   bool secondPlays;
 };
 
-class PriorityTwoLines : public ::testing::TestWithParam<TwoLines> {};
+class PriorityTwoLines : public ::testing::TestWithParam<std::tuple<TwoLines, bool>> {};
 
 TEST_P(PriorityTwoLines, AHigherLineInterruptsAnEqualOrLowerOneIsDropped) {
-  const TwoLines c = GetParam();
+  const auto [c, viaJaw] = GetParam();
   TestEngine e;
   PAudioContext* ctx = NewContext(e);
   PAudioPlay* a = NewPlayer(e, ctx, "wolf");
   PAudioPlay* b = c.samePlayer ? a : NewPlayer(e, ctx, "girl");
 
-  a->PlayClip(Named("first", 2), c.first);
+  Say(a, Named("first", 2), c.first, viaJaw);
   e.Frames(30);
   ASSERT_TRUE(a->IsPlaying());
-  b->PlayClip(Named("second", 2), c.second);
+  Say(b, Named("second", 2), c.second, viaJaw);
 
-  EXPECT_EQ(e.Log().Count(">> PlayClip "), 2) << "both requests are logged, dropped or not";
+  // Both requests are logged, dropped or not.
+  EXPECT_EQ(e.Log().Count(viaJaw ? ">> PlayClipForestWolf" : ">> PlayClip "), 2);
   if (c.secondPlays) {
     EXPECT_TRUE(b->IsPlaying());
     EXPECT_EQ(b->aso->clip->Name(), "second");
@@ -80,16 +93,71 @@ TEST_P(PriorityTwoLines, AHigherLineInterruptsAnEqualOrLowerOneIsDropped) {
     }
     EXPECT_EQ(ctx->current.Get(), a);
   }
+  EXPECT_EQ(e.Log().Count("HEY"), viaJaw ? 1 + c.secondPlays : 0) << "said once per line that starts";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PriorityTwoLines,
-    ::testing::Values(TwoLines{"OtherHigher", false, 0.2f, 1, true}, TwoLines{"OtherLower", false, 2, 1, false},
-                      TwoLines{"OtherEqual", false, 1, 1, false}, TwoLines{"OtherThreeOverTwo", false, 2, 3, true},
-                      TwoLines{"OtherRandomUnderAny", false, 1, 0.2f, false},
-                      TwoLines{"SameHigher", true, 1, 2, true}, TwoLines{"SameEqual", true, 2, 2, false},
-                      TwoLines{"SameLower", true, 3, 0.2f, false}),
-    [](const ::testing::TestParamInfo<TwoLines>& i) { return std::string(i.param.what); });
+    ::testing::Combine(::testing::Values(TwoLines{"OtherHigher", false, 0.2f, 1, true},
+                                         TwoLines{"OtherLower", false, 2, 1, false},
+                                         TwoLines{"OtherEqual", false, 1, 1, false},
+                                         TwoLines{"OtherThreeOverTwo", false, 2, 3, true},
+                                         TwoLines{"OtherRandomUnderAny", false, 1, 0.2f, false},
+                                         TwoLines{"SameHigher", true, 1, 2, true},
+                                         TwoLines{"SameEqual", true, 2, 2, false},
+                                         TwoLines{"SameLower", true, 3, 0.2f, false}),
+                       ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<TwoLines, bool>>& i) {
+      return std::string(std::get<0>(i.param).what) + (std::get<1>(i.param) ? "ThroughTheJaw" : "");
+    });
+
+TEST(PriorityJaw, AWolfLineAndAPlainLineArbitrateTogether) {
+  TestEngine e;
+  PAudioContext* ctx = NewContext(e);
+  PAudioPlay* wolf = NewPlayer(e, ctx, "wolf");
+  PAudioPlay* girl = NewPlayer(e, ctx, "girl");
+  girl->PlayClip(Named("ambient", 2), 0.2f);
+  Say(wolf, Named("greeting", 2), 2, true);
+  EXPECT_FALSE(girl->IsPlaying());
+  EXPECT_TRUE(wolf->IsPlaying());
+  girl->PlayClip(Named("flowers", 2), 2);
+  EXPECT_FALSE(girl->IsPlaying()) << "equal to the wolf's greeting";
+  girl->PlayClip(Named("house", 2), 3);
+  EXPECT_TRUE(girl->IsPlaying());
+  EXPECT_FALSE(wolf->IsPlaying());
+}
+
+TEST(PriorityJaw, TheJawPlaysTheLineAndFollowsItsVoice) {
+  TestEngine e;
+  PAudioPlay* wolf = NewPlayer(e, NewContext(e), "wolf");
+  auto* jaw = wolf->GetComponent<SpeakJoint>();
+  auto line = Named("wolf_how_are_you", 1);
+  wolf->PlayClipForestWolf(line, 1, jaw);
+  EXPECT_TRUE(wolf->aso->IsPlaying());
+  ASSERT_TRUE(wolf->aso->outputAudioMixerGroup) << "routed by the jaw";
+  EXPECT_EQ(wolf->aso->outputAudioMixerGroup->Name(), "Voice");
+  e.Frames(1);
+  ASSERT_TRUE(jaw->current_voice);
+  EXPECT_EQ(jaw->current_voice->clip, line);
+  EXPECT_GT(jaw->vv, 0) << "the mouth opens with the voice";
+  // The log, in order: the request, then the start.
+  std::vector<std::string> lines;
+  for (const LogEntry& entry : e.Log().Entries())
+    if (entry.text == ">> PlayClipForestWolf" || entry.text == "HEY") lines.push_back(entry.text);
+  EXPECT_EQ(lines, (std::vector<std::string>{">> PlayClipForestWolf", "HEY"}));
+}
+
+TEST(PriorityJaw, WithoutAJawTheLineIsDroppedAndNothingIsInterrupted) {
+  TestEngine e;
+  PAudioContext* ctx = NewContext(e);
+  PAudioPlay* wolf = NewPlayer(e, ctx, "wolf");
+  PAudioPlay* girl = NewPlayer(e, ctx, "girl");
+  girl->PlayClip(Named("ambient", 2), 0.2f);
+  wolf->PlayClipForestWolf(Named("greeting", 2), 2, nullptr);
+  EXPECT_TRUE(girl->IsPlaying());
+  EXPECT_FALSE(wolf->IsPlaying());
+  EXPECT_EQ(ctx->current.Get(), girl);
+}
 
 // ---- anywhere in the context -------------------------------------------------------------
 
@@ -209,6 +277,30 @@ TEST(PriorityNullClip, IsRaisedBeforeAnythingElse) {
   EXPECT_TRUE(girl->IsPlaying()) << "nothing was interrupted";
   EXPECT_EQ(ctx->current.Get(), girl);
   EXPECT_FLOAT_EQ(wolf->current_priority, 0);
+}
+
+TEST(PriorityNullClip, ThroughTheJawIsRaisedAfterTheRequestsLogLine) {
+  TestEngine e;
+  PAudioContext* ctx = NewContext(e);
+  PAudioPlay* wolf = NewPlayer(e, ctx, "wolf");
+  PAudioPlay* girl = NewPlayer(e, ctx, "girl");
+  girl->PlayClip(Named("ambient", 2), 0.2f);
+  e.Log().Clear();
+  EXPECT_THROW(
+      {
+        try {
+          wolf->PlayClipForestWolf(nullptr, 2, wolf->GetComponent<SpeakJoint>());
+        } catch (const std::runtime_error& error) {
+          EXPECT_STREQ(error.what(), "Null Clip");
+          throw;
+        }
+      },
+      std::runtime_error);
+  ASSERT_EQ(e.Log().Entries().size(), 1u);
+  EXPECT_EQ(e.Log().Entries()[0].text, ">> PlayClipForestWolf");
+  EXPECT_EQ(e.Log().Entries()[0].level, LogLevel::Warning);
+  EXPECT_TRUE(girl->IsPlaying());
+  EXPECT_EQ(ctx->current.Get(), girl);
 }
 
 // A character that says one line on its first frame; the next component of the frame

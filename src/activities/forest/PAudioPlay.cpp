@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "ar/SpeakJoint.h"
 #include "platform/engine/Engine.h"
 
 void PAudioPlay::Describe(platform::TypeBuilder<PAudioPlay>& t) {
@@ -30,14 +31,28 @@ void PAudioPlay::StopOthers() {
   aso->Stop();
 }
 
+void PAudioPlay::Take(std::shared_ptr<platform::AudioClip> clip, float priority) {
+  StopOthers();
+  aso->clip = std::move(clip);
+  current_priority = priority;
+}
+
 void PAudioPlay::PlayClip(std::shared_ptr<platform::AudioClip> clip, float priority) {
   if (!clip) throw std::runtime_error("Null Clip");
   GetEngine().GetLog().Warning(">> PlayClip " + clip->Name());
   if (!aso || !Wins(priority)) return;  // a character without a voice says nothing
-  StopOthers();
-  aso->clip = std::move(clip);
-  current_priority = priority;
+  Take(std::move(clip), priority);
   aso->Play();
+  if (ctx) ctx->current = this;
+}
+
+void PAudioPlay::PlayClipForestWolf(std::shared_ptr<platform::AudioClip> clip, float priority, SpeakJoint* spj) {
+  GetEngine().GetLog().Warning(">> PlayClipForestWolf");
+  if (!clip) throw std::runtime_error("Null Clip");
+  if (!aso || !spj || !Wins(priority)) return;
+  Take(std::move(clip), priority);
+  GetEngine().GetLog().Info("HEY");
+  spj->PlayVoiceSeqLoaded();
   if (ctx) ctx->current = this;
 }
 

@@ -15,6 +15,8 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Component.h"
 
+class SpeakJoint;
+
 class PAudioPlay : public platform::Behaviour {
  public:
   TAVIK_COMPONENT(PAudioPlay, platform::Behaviour)
@@ -32,6 +34,13 @@ class PAudioPlay : public platform::Behaviour {
   // the line is dropped and nothing is interrupted.
   void PlayClip(std::shared_ptr<platform::AudioClip> clip, float priority);
 
+  // The same arbitration for a line said through a jaw: logs the warning
+  // ">> PlayClipForestWolf" first, then throws "Null Clip" for a missing clip; a winning
+  // line is put on the source, logged "HEY" and played by spj (PlayVoiceSeqLoaded), which
+  // moves the jaw with the voice sequence loaded into it (spj's audioToSpeak is meant to
+  // be this player's source). Without spj or a source the line is dropped.
+  void PlayClipForestWolf(std::shared_ptr<platform::AudioClip> clip, float priority, SpeakJoint* spj);
+
   // This player's source is playing.
   bool IsPlaying() const;
 
@@ -43,4 +52,6 @@ class PAudioPlay : public platform::Behaviour {
   bool Wins(float priority) const;
   // Silences the context's current player and this one (which has a source).
   void StopOthers();
+  // Puts the winning clip on the source and records its priority.
+  void Take(std::shared_ptr<platform::AudioClip> clip, float priority);
 };
