@@ -17,6 +17,7 @@
 #include "platform/physics/TouchPicking.h"
 #include "platform/render/Pictures.h"
 #include "platform/script/ScriptRunner.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/PointerCommands.h"
 #include "scenes/Scenes.h"
 
@@ -33,6 +34,20 @@ fs::path SettingsDir(const std::string& given) {
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return fs::path(xdg) / "tavik";
   if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".config" / "tavik";
   return fs::current_path() / ".tavik";
+}
+
+// The first active, interactable button of an object of that name, or nullptr.
+platform::Button* ActiveButton(platform::Engine& engine, const char* name) {
+  platform::Object* o = engine.Find(name);
+  auto* b = o ? o->GetComponentInChildren<platform::Button>() : nullptr;
+  return b && b->IsActiveAndEnabled() && b->IsInteractable() ? b : nullptr;
+}
+
+void PressHomeOrBack(platform::Engine& engine) {
+  if (auto* home = ActiveButton(engine, "ButtonHome"))
+    home->Press();
+  else if (auto* back = ActiveButton(engine, "buttonBackActivity"))
+    back->Press();
 }
 
 }  // namespace
@@ -106,8 +121,11 @@ int main(int argc, char** argv) {
   RegisterScenes(engine);
 
   // The window draws the engine's frames and feeds its input from here on. Escape presses
-  // nothing yet: the screens' home and back buttons hook in with SetEscapeHandler.
-  if (window) window->Attach(engine);
+  // the screen's home button where there is one, and the back button otherwise.
+  if (window) {
+    window->Attach(engine);
+    window->SetEscapeHandler([&engine] { PressHomeOrBack(engine); });
+  }
 
   std::unique_ptr<platform::ScriptRunner> runner;
   if (!options->script.empty()) {

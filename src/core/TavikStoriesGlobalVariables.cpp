@@ -1,5 +1,6 @@
 #include "core/TavikStoriesGlobalVariables.h"
 
+#include "ar/Speak.h"
 #include "ui/TitleAdapter.h"
 #include "ui/UIAnimations.h"
 
@@ -39,7 +40,8 @@ void TavikStoriesGlobalVariables::Describe(platform::TypeBuilder<TavikStoriesGlo
       .Field("homeLibraryBtn", &G::homeLibraryBtn)
       .Field("UITop", &G::UITop)
       .Field("homeTitleAdapter", &G::homeTitleAdapter)
-      .Field("animHomeTitleIcon", &G::animHomeTitleIcon);
+      .Field("animHomeTitleIcon", &G::animHomeTitleIcon)
+      .Field("companionSpeak", &G::companionSpeak);
 }
 
 void TavikStoriesGlobalVariables::ResetClassWideState() {

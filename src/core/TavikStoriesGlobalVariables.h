@@ -16,6 +16,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 
+class Speak;
 class TitleAdapter;
 class UIAnimations;
 
@@ -60,6 +61,7 @@ class TavikStoriesGlobalVariables : public Singleton<TavikStoriesGlobalVariables
   platform::Ref<platform::Animator> UITop;         // the top bar's show and hide
   platform::Ref<TitleAdapter> homeTitleAdapter;    // the home screen's title
   platform::Ref<UIAnimations> animHomeTitleIcon;   // the home title's icon
+  platform::Ref<Speak> companionSpeak;             // the companion's speech player
 
   static void ResetClassWideState();
 };

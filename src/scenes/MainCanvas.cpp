@@ -86,7 +86,10 @@ constexpr float kSliderTrack = 6;
 // is 0.7 + 0.6 × value / maximum.
 constexpr float kFontSizeMin = 1, kFontSizeMax = 5, kFontSizeStart = 1;
 constexpr float kAudioSpeedMin = 1, kAudioSpeedMax = 6, kAudioSpeedStart = 3;
-constexpr Vec2 kSelectorSize{20, 20};  // a language selector, 12.7 mm
+// Each slider fills its half of the reading window but for 6 % of the window's width at
+// either end.
+constexpr float kSliderMargin = 0.06f;
+constexpr Vec2 kSelectorSize{20, 20};  // a language selector, 12.7 mm, in the middle of its half
 
 RectTransform* Rect(Object* o) { return static_cast<RectTransform*>(o->GetTransform()); }
 
@@ -201,14 +204,16 @@ void BuildMainCanvas(Engine& e, Object* canvasObject, TavikStoriesManager* manag
   Object* library = Element(e, "buttonLibrary", topBar, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, kLibraryButtonSize);
   Image* libraryPicture = Picture(library, nullptr);
   library->AddComponent<Button>();
-  const Container home = BarContainer(e, "containerHome", "ButtonHome", topBar, 0, 0, LoadSprite(e, "Images/UI/button_home"));
+  const Container home =
+      BarContainer(e, "containerHome", "ButtonHome", topBar, 0, 0, LoadSprite(e, "Images/UI/button_home"));
   const Container language = BarContainer(e, "containerLanguage", "ButtonLanguage", topBar, 1, 1, nullptr);
   const Container reading = BarContainer(e, "containerReading", "ButtonReading", topBar, 1, 1, nullptr);
 
   // ---- the bottom bar ----
   Object* bottomBar = Element(e, "bottomBar", canvasObject, {0, 0}, {1, 0}, {0.5f, 0});
   Paint(bottomBar, kBarColor);
-  Object* previous = Element(e, "containerPreviousPage", bottomBar, {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {-kPageOverhang, 0});
+  Object* previous =
+      Element(e, "containerPreviousPage", bottomBar, {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {-kPageOverhang, 0});
   Object* previousButton = Element(e, "ButtonPreviousPage", previous, {0, kPictureInset}, {1, 1 - kPictureInset},
                                    {0, 0.5f}, {-(kPageOverhang + kPagePictureMargin), 0},
                                    {kPageOverhang + kPagePictureMargin, 0});
@@ -250,9 +255,11 @@ void BuildMainCanvas(Engine& e, Object* canvasObject, TavikStoriesManager* manag
       BuildWindow(e, "ReadingOptions", "ReadingOptionsTail", "ReadingOptionsLine", canvasObject, kReadingWindow);
   Object* readingBubble = readingWindow.resize->GetObject();
   Slider* fontSize =
-      BuildSlider(e, "SliderFontSize", readingBubble, 0.06f, 0.44f, kFontSizeMin, kFontSizeMax, kFontSizeStart);
+      BuildSlider(e, "SliderFontSize", readingBubble, kSliderMargin, 0.5f - kSliderMargin, kFontSizeMin, kFontSizeMax,
+                  kFontSizeStart);
   Slider* audioSpeed =
-      BuildSlider(e, "SliderAudioSpeed", readingBubble, 0.56f, 0.94f, kAudioSpeedMin, kAudioSpeedMax, kAudioSpeedStart);
+      BuildSlider(e, "SliderAudioSpeed", readingBubble, 0.5f + kSliderMargin, 1 - kSliderMargin, kAudioSpeedMin,
+                  kAudioSpeedMax, kAudioSpeedStart);
 
   // ---- the home view at start ----
   for (Object* o : {home.object, reading.object, back, screenshot.object, previous, next}) o->SetActive(false);

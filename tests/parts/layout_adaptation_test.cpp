@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "activities/draw/DDrawer.h"
 #include "ar/UIViewManager.h"
@@ -15,7 +16,7 @@
 #include "ui/UIScreenRelativePosition.h"
 #include "ui/UIWindowsPermission.h"
 #include "ui/UIWindowsResize.h"
-#include "../platform/ui_fixture.h"
+#include "platform/ui_fixture.h"
 
 using namespace platform;
 using uitest::UiScene;

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/TavikStoriesGlobalVariables.h"
@@ -126,14 +129,17 @@ TEST(UIResizeValues, TheCanvasWidthIsLoggedAsAWarning) {
   struct Case {
     ScreenPreset screen;
     const char* line;
+    bool whole;  // the line is exactly this, else it starts so
   };
-  for (const Case& c : {Case{kCanvas250, "<ui> = UIResize - WCanvas: 250"}, Case{kCanvas251, "<ui> = UIResize - WCanvas: 251"},
-                        Case{kPhonePreset, "<ui> = UIResize - WCanvas: 222.857"},
-                        Case{kTabletPreset, "<ui> = UIResize - WCanvas: 342.857"}}) {
+  const Case cases[] = {{kCanvas250, "<ui> = UIResize - WCanvas: 250", true},
+                        {kCanvas251, "<ui> = UIResize - WCanvas: 251", true},
+                        {kPhonePreset, "<ui> = UIResize - WCanvas: 222.857", false},
+                        {kTabletPreset, "<ui> = UIResize - WCanvas: 342.857", false}};
+  for (const Case& c : cases) {
     MainScene s(c.screen);
     int warnings = 0;
     for (const LogEntry& entry : s.test().Log().Entries())
-      if (entry.text.starts_with(c.line)) warnings += entry.level == LogLevel::Warning;
+      if (c.whole ? entry.text == c.line : entry.text.starts_with(c.line)) warnings += entry.level == LogLevel::Warning;
     EXPECT_EQ(warnings, 1) << c.line;
   }
 }
@@ -279,13 +285,15 @@ TEST(MainCanvas, TheHomeViewShowsAtStartAndTheRestWaits) {
     const char* name;
     bool active;
   };
-  for (const Case& c : {Case{"topBar", true}, Case{"bottomBar", true}, Case{"buttonLibrary", true},
-                        Case{"containerLanguage", true}, Case{"containerCamera", true}, Case{"containerCompanion", true},
-                        Case{"containerVolume", true}, Case{"containerHome", false}, Case{"containerReading", false},
-                        Case{"buttonBackActivity", false}, Case{"containerScrenshoot", false},
-                        Case{"containerPreviousPage", false}, Case{"containerNextPage", false},
-                        Case{"LanguageOptions", false}, Case{"ReadingOptions", false}})
-    EXPECT_EQ(s.Named(c.name)->ActiveInHierarchy(), c.active) << c.name;
+  const Case cases[] = {{"topBar", true},          {"bottomBar", true},
+                        {"buttonLibrary", true},   {"containerLanguage", true},
+                        {"containerCamera", true}, {"containerCompanion", true},
+                        {"containerVolume", true}, {"containerHome", false},
+                        {"containerReading", false}, {"buttonBackActivity", false},
+                        {"containerScrenshoot", false}, {"containerPreviousPage", false},
+                        {"containerNextPage", false}, {"LanguageOptions", false},
+                        {"ReadingOptions", false}};
+  for (const Case& c : cases) EXPECT_EQ(s.Named(c.name)->ActiveInHierarchy(), c.active) << c.name;
 }
 
 // The controls each view shows together; the language button stands at its AR place in

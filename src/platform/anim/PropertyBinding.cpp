@@ -149,7 +149,9 @@ PropertyBinding::Outcome PropertyBinding::Resolve(Object& root, const AnimatedPr
       relayout_ = dynamic_cast<RectTransform*>(comp) != nullptr;
     }
     if (part_ >= count) {
-      problem = "\"" + std::string(prop) + "\" names a part the value does not have";
+      problem = '"';
+      problem += prop;
+      problem += "\" names a part the value does not have";
       return Outcome::Unusable;
     }
   }

@@ -42,7 +42,10 @@ std::string OfferedWithoutRequirements(SDL_Window* window) {
 // complaint. SDL_VIDEODRIVER in the environment still decides when it is set.
 std::string VideoDrivers() {
   std::string list;
-  auto add = [&list](const char* d) { list += (list.empty() ? "" : ",") + std::string(d); };
+  auto add = [&list](const char* d) {
+    if (!list.empty()) list += ',';
+    list += d;
+  };
   if (const char* x = std::getenv("DISPLAY"); x && *x) add("x11");
   if (const char* w = std::getenv("WAYLAND_DISPLAY"); w && *w) add("wayland");
   add("kmsdrm");
