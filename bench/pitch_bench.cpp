@@ -2,13 +2,15 @@
 // run on the same 60 s of synthesised speech, at speeds 0.8 and 1.25:
 // - PitchChange as the app runs it: the mixer plays the clip at pitch = speed (resampling
 //   it to 48 kHz) and the corrector, at scale = 1 / speed, works on the mixer's blocks;
+//   and, for reference, the mixer alone, to show which share of that is the mixer's;
 // - SoundTouch with the tempo changed and the pitch kept, at the clip's rate;
 // - Rubber Band in real-time mode, R2 (faster) and R3 (finer), at the clip's rate.
-// Each benchmark times the whole 60 s (one iteration) and reports CPU seconds per second
-// of input (cpu_per_s) and per second of output (rtf); then, untimed, the pitch a 220 Hz
-// sine comes out at through the same chain (pitch_hz) and the speech's output duration
-// against 60 s ÷ speed (out_s, expected_s). BM_PitchTable, last, prints them as a table.
-// The libraries are optional (bench/CMakeLists.txt); without them their rows are left out.
+// Each benchmark times the whole 60 s (one iteration) and reports, for its quickest
+// iteration, CPU seconds per second of input (cpu_per_s) and per second of output (rtf);
+// then, untimed, the pitch a 220 Hz sine comes out at through the same chain (pitch_hz)
+// and the speech's output duration against 60 s ÷ speed (out_s, expected_s).
+// BM_PitchTable, last, prints them as a table. The libraries are optional
+// (bench/CMakeLists.txt); without them their rows are left out.
 
 #include <benchmark/benchmark.h>
 
@@ -125,7 +127,8 @@ double ToneHz(const Signal& s) {
 
 // ---- the chains -------------------------------------------------------------------------
 
-// After the corrector on the voice: keeps what the voice sounds like (the first channel).
+// After the corrector on the voice: keeps what the voice sounds like (the first channel),
+// into room reserved beforehand, so that it allocates nothing while timed.
 class Tap final : public AudioFilter {
  public:
   explicit Tap(std::vector<float>& out) : out_(out) {}
@@ -137,7 +140,9 @@ class Tap final : public AudioFilter {
   std::vector<float>& out_;
 };
 
-void RunPitchChange(const Signal& in, double speed, Signal& out) {
+// corrected: false leaves the corrector out, to show what the mixer's part of the chain
+// costs (the pitch then comes out uncorrected).
+void RunPitchChange(const Signal& in, double speed, Signal& out, bool corrected = true) {
   out.rate = kAudioOutputRate;
   out.samples.clear();
   out.samples.reserve(static_cast<size_t>(in.Seconds() / speed * out.rate) + 4096);
@@ -153,7 +158,7 @@ void RunPitchChange(const Signal& in, double speed, Signal& out) {
   c.channels = 1;
   c.frequency = in.rate;
   c.pitch = static_cast<float>(speed);
-  c.filters = {corrector.get(), &tap};
+  c.filters = {corrected ? static_cast<AudioFilter*>(corrector.get()) : &tap, corrected ? &tap : nullptr};
   mixer.Send(c);
   constexpr int kBlock = 480;  // 10 ms, as a sound card asks
   std::vector<float> block(2 * kBlock);
@@ -223,11 +228,12 @@ void RunRubberBand(const Signal& in, double speed, bool finer, Signal& out) {
 }
 #endif
 
-enum class Method { PitchChange, SoundTouch, RubberBandR2, RubberBandR3 };
+enum class Method { PitchChange, MixerAlone, SoundTouch, RubberBandR2, RubberBandR3 };
 
 const char* NameOf(Method m) {
   switch (m) {
     case Method::PitchChange: return "PitchChange (mixer + corrector, 48 kHz)";
+    case Method::MixerAlone: return "the mixer alone, for reference (pitch uncorrected)";
     case Method::SoundTouch: return "SoundTouch (tempo, 22.05 kHz)";
     case Method::RubberBandR2: return "Rubber Band R2 (real time, 22.05 kHz)";
     case Method::RubberBandR3: return "Rubber Band R3 (real time, 22.05 kHz)";
@@ -238,6 +244,7 @@ const char* NameOf(Method m) {
 void Run(Method m, const Signal& in, double speed, Signal& out) {
   switch (m) {
     case Method::PitchChange: RunPitchChange(in, speed, out); return;
+    case Method::MixerAlone: RunPitchChange(in, speed, out, false); return;
 #if TAVIK_BENCH_SOUNDTOUCH
     case Method::SoundTouch: RunSoundTouch(in, speed, out); return;
 #endif
@@ -270,21 +277,20 @@ void BM_PitchSpeech(benchmark::State& state, Method m, double speed) {
     return;
   }
   Signal out;
-  double cpu = 0;
-  int64_t runs = 0;
+  // The quickest run: other work on the machine only ever slows one down.
+  double cpu = 1e30;
   for (auto _ : state) {
     const double t0 = ThreadCpuSeconds();
     Run(m, in, speed, out);
-    cpu += ThreadCpuSeconds() - t0;
-    ++runs;
+    cpu = std::min(cpu, ThreadCpuSeconds() - t0);
     benchmark::DoNotOptimize(out.samples.data());
   }
   Signal tone;
   Run(m, Sine(in.rate), speed, tone);
   Row row;
-  row.cpuPerInputSecond = cpu / static_cast<double>(runs) / in.Seconds();
+  row.cpuPerInputSecond = cpu / in.Seconds();
   row.outSeconds = out.Seconds();
-  row.rtf = row.outSeconds > 0 ? cpu / static_cast<double>(runs) / row.outSeconds : 0;
+  row.rtf = row.outSeconds > 0 ? cpu / row.outSeconds : 0;
   row.expectedSeconds = in.Seconds() / speed;
   row.pitchHz = ToneHz(tone);
   Rows()[{static_cast<int>(m), static_cast<int>(std::lround(speed * 1000))}] = row;
@@ -296,10 +302,11 @@ void BM_PitchSpeech(benchmark::State& state, Method m, double speed) {
 }
 
 #define PITCH_CASE(tag, method)                                                                              \
-  BENCHMARK_CAPTURE(BM_PitchSpeech, tag##_speed0_80, method, 0.8)->Unit(benchmark::kMillisecond)->MinTime(0.3); \
-  BENCHMARK_CAPTURE(BM_PitchSpeech, tag##_speed1_25, method, 1.25)->Unit(benchmark::kMillisecond)->MinTime(0.3)
+  BENCHMARK_CAPTURE(BM_PitchSpeech, tag##_speed0_80, method, 0.8)->Unit(benchmark::kMillisecond)->MinTime(0.5); \
+  BENCHMARK_CAPTURE(BM_PitchSpeech, tag##_speed1_25, method, 1.25)->Unit(benchmark::kMillisecond)->MinTime(0.5)
 
 PITCH_CASE(PitchChange, Method::PitchChange);
+PITCH_CASE(MixerAlone, Method::MixerAlone);
 #if TAVIK_BENCH_SOUNDTOUCH
 PITCH_CASE(SoundTouch, Method::SoundTouch);
 #endif
@@ -308,8 +315,9 @@ PITCH_CASE(RubberBandR2, Method::RubberBandR2);
 PITCH_CASE(RubberBandR3, Method::RubberBandR3);
 #endif
 
-// Prints what the benchmarks above measured, with the corrector's CPU against
-// SoundTouch's at the same speed.
+// Prints what the benchmarks above measured; then, for the target, PitchChange's chain
+// against SoundTouch once more, their runs taking turns so that a busy machine slows both
+// alike.
 void BM_PitchTable(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Rows().size());
   std::printf("\n| method | speed | CPU ms per s of input | RTF (CPU s per s of output) | 220 Hz sine comes out at | "
@@ -319,13 +327,26 @@ void BM_PitchTable(benchmark::State& state) {
                 key.second / 1000.0, row.cpuPerInputSecond * 1000, row.rtf, row.pitchHz, (row.pitchHz / kSineHz - 1) * 100,
                 row.outSeconds, row.expectedSeconds);
   }
-  for (int speed : {800, 1250}) {
-    const auto ours = Rows().find({static_cast<int>(Method::PitchChange), speed});
-    const auto theirs = Rows().find({static_cast<int>(Method::SoundTouch), speed});
-    if (ours != Rows().end() && theirs != Rows().end() && theirs->second.cpuPerInputSecond > 0)
-      std::printf("speed %.2f: the corrector's CPU is %.2f times SoundTouch's (target: at most 2)\n", speed / 1000.0,
-                  ours->second.cpuPerInputSecond / theirs->second.cpuPerInputSecond);
+#if TAVIK_BENCH_SOUNDTOUCH
+  const Signal& in = Speech();
+  if (!in.samples.empty()) {
+    Signal out;
+    for (double speed : {0.8, 1.25}) {
+      double ours = 1e30, theirs = 1e30;
+      for (int round = 0; round < 5; ++round) {
+        double t0 = ThreadCpuSeconds();
+        Run(Method::PitchChange, in, speed, out);
+        ours = std::min(ours, ThreadCpuSeconds() - t0);
+        t0 = ThreadCpuSeconds();
+        Run(Method::SoundTouch, in, speed, out);
+        theirs = std::min(theirs, ThreadCpuSeconds() - t0);
+      }
+      std::printf("speed %.2f, taking turns (quickest of 5 each): PitchChange %.3f, SoundTouch %.3f CPU ms per s of input: "
+                  "%.2f times (target: at most 2)\n",
+                  speed, ours / in.Seconds() * 1000, theirs / in.Seconds() * 1000, ours / theirs);
+    }
   }
+#endif
   std::printf("\n");
   std::fflush(stdout);
 }

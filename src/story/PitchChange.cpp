@@ -11,8 +11,9 @@
 namespace {
 
 // At 24 kHz: how far a grain may move to line up with the output (6.7 ms either way, so
-// that two pitch periods of a voice down to 75 Hz are in reach), and the step of the
-// first, coarse pass of that search.
+// that two pitch periods of a voice down to 75 Hz are in reach), and the spacing of the
+// samples the first, coarse pass of that search compares (it tries every second place
+// on that spacing: every 0.33 ms).
 constexpr double kSearchAt24k = 160;
 constexpr double kCoarseAt24k = 4;
 // Among equally good places the nearest to the nominal one wins: a candidate at the end
@@ -46,7 +47,9 @@ PitchCorrector::PitchCorrector(int rhop, int hop, int rate, std::shared_ptr<std:
   rate_ = rate > 0 ? rate : platform::kAudioOutputRate;
   rhop_ = std::clamp(rhop, 2, 8);
   const double f = static_cast<double>(rate_) / kReferenceRate;
-  hop_ = std::max(1, static_cast<int>(std::lround(std::clamp(hop, 8, 1024) * f)));
+  // A grain shorter than two periods of a low voice cannot carry its pitch.
+  const int shortest = (kShortestWindow + rhop_ - 1) / rhop_;
+  hop_ = std::max(1, static_cast<int>(std::lround(std::clamp(hop, shortest, 1024) * f)));
   n_ = rhop_ * hop_;
   overlap_ = n_ - hop_;
   coarse_ = 1;
@@ -87,8 +90,7 @@ PitchCorrector::PitchCorrector(int rhop, int hop, int rate, std::shared_ptr<std:
   win.resize(static_cast<size_t>(n_));
   red.resize(static_cast<size_t>(hop_));
   target_.resize(static_cast<size_t>(overlap_));
-  targetDec_.resize(static_cast<size_t>(overlap_));
-  cand_.resize(static_cast<size_t>(std::max((2 * search_ + overlap_) / coarse_ + 2, overlap_ / 2 + 4)));
+  cand_.resize(static_cast<size_t>(std::max((2 * search_ + overlap_) / coarse_, overlap_ / 2) + 4));
   Clear();
 }
 
@@ -100,7 +102,7 @@ void PitchCorrector::Clear() {
   // Before the first input lies silence, as if resampled at scale 1: resampled sample i
   // of the past sits at input position i.
   const auto size = static_cast<int64_t>(zPos_.size());
-  for (int64_t i = -size; i < 0; ++i) zPos_[static_cast<size_t>(i & zMask_)] = static_cast<double>(i);
+  for (int64_t i = -size; i < 0; ++i) zPos_[static_cast<size_t>(i & zMask_)] = i * kOne;
   in_ = 0;
   zCount_ = 0;
   zNext_ = 0;
@@ -133,28 +135,37 @@ float PitchCorrector::step(float v) {
   return out;
 }
 
-void PitchCorrector::MakeResampled(double scale) {
+void PitchCorrector::MakeResampled(float scale) {
   const auto zSize = static_cast<size_t>(zMask_ + 1);
+  const auto step = static_cast<int64_t>(std::llround(double{scale} * kOne));
   // Linear interpolation needs the input sample after the position too.
-  const auto newest = static_cast<double>(in_ - 1);
-  while (zNext_ < newest) {
-    const auto i = static_cast<int64_t>(zNext_);
-    const auto t = static_cast<float>(zNext_ - static_cast<double>(i));
+  const int64_t newest = (in_ - 1) * kOne;
+  int64_t at = zNext_;
+  int64_t count = zCount_;
+  // At scale 1 the positions drift back onto whole input samples (1/256 of a sample per
+  // step, too little to hear), where resampling is exact and the sound passes unchanged.
+  const bool align = scale == 1.0f;
+  for (; at < newest; ++count) {
+    const int64_t i = at >> kFractionBits;
+    const int64_t fraction = at & (kOne - 1);
+    const float t = static_cast<float>(fraction) * (1.0f / kOne);
     const float a = x_[static_cast<size_t>(i & xMask_)];
     const float b = x_[static_cast<size_t>((i + 1) & xMask_)];
     const float v = a + (b - a) * t;
-    const auto slot = static_cast<size_t>(zCount_ & zMask_);
+    const auto slot = static_cast<size_t>(count & zMask_);
     z_[slot] = v;
     z_[slot + zSize] = v;  // written twice, so that any span of the ring reads straight
-    zPos_[slot] = zNext_;
-    ++zCount_;
-    zNext_ += scale;
+    zPos_[slot] = at;
+    at += align && fraction != 0 ? kOne + std::min(kOne - fraction, kOne >> 8) : step;
   }
+  zNext_ = at;
+  zCount_ = count;
 }
 
-int64_t PitchCorrector::ResampledIndexAt(double p) const {
+int64_t PitchCorrector::ResampledIndexAt(double inputPosition) const {
   // Positions grow with the index; where the scale changed they grow by another step, so
   // the place of an input position is searched, not computed from the current scale.
+  const auto p = static_cast<int64_t>(std::llround(inputPosition * kOne));
   auto pos = [this](int64_t i) { return zPos_[static_cast<size_t>(i & zMask_)]; };
   int64_t lo = zCount_ - (zMask_ + 1), hi = zCount_ - 1;
   if (p <= pos(lo)) return lo;
@@ -174,9 +185,6 @@ void PitchCorrector::TakeScale() {
   // The input taken so far was played at the pitch the old scale belongs to.
   MakeResampled(current_);
   current_ = s;
-  // Back on whole input samples at scale 1, where resampling is exact and the sound
-  // passes unchanged.
-  if (s == 1.0f) zNext_ = std::ceil(zNext_);
 }
 
 void PitchCorrector::BuildBlock() {
@@ -198,8 +206,9 @@ void PitchCorrector::BuildBlock() {
 
 // Returns how far from nominal (in resampled samples) the new grain starts so that it
 // best continues the output built so far: the normalised cross-correlation over the part
-// the earlier grains have written, first every coarse_ samples on every coarse_-th
-// sample, then around the best at half the step and twice the detail, down to one sample.
+// the earlier grains have written, first at every 2 × coarse_-th place comparing every
+// coarse_-th sample, then around the best with the step halved each time and ever finer
+// samples compared, down to one sample.
 int PitchCorrector::Align(int64_t nominal) {
   const int64_t oldest = zCount_ - (zMask_ + 1) + 1;
   const int64_t latest = zCount_ - n_;
@@ -208,46 +217,62 @@ int PitchCorrector::Align(int64_t nominal) {
   if (lo > hi) return static_cast<int>(std::clamp(nominal, oldest, latest) - nominal);
 
   const int L = overlap_;
-  for (int j = 0; j < L; ++j)
-    target_[static_cast<size_t>(j)] = win[static_cast<size_t>(j)] * invPartial_[static_cast<size_t>(j)];
 
-  // The best of count candidates first, first + d, ... compared on every d-th sample.
-  auto scan = [&](int d, int first, int count) {
-    const int points = L / d;
+  // The best of count candidates first, first + step, ... compared on every d-th sample
+  // (step is a multiple of d). The coarse pass weighs in the distance from nominal; the
+  // finer ones only look nearby, where the plain correlation decides. Every pass compares
+  // as many points as the coarse one, the finer ones over the middle of the overlap,
+  // where the two grains weigh alike and a misfit would be heard most.
+  auto scan = [&](int d, int step, int first, int count, bool biased, int center) {
+    const int points = L / coarse_, slide = step / d;
+    const int from = (L - points * d) / 2;
+    // The output so far at the points compared, divided by the weights of its grains.
+    for (int i = 0; i < points; ++i) {
+      const auto j = static_cast<size_t>(from + i * d);
+      target_[static_cast<size_t>(i)] = win[j] * invPartial_[j];
+    }
     const float* y = target_.data();
-    const float* c = ResampledSpan(nominal + first);  // reads straight on for the whole span
+    const float* c = ResampledSpan(nominal + first + from);  // reads straight on for the whole span
     if (d > 1) {
-      for (int i = 0; i < points; ++i) targetDec_[static_cast<size_t>(i)] = y[i * d];
-      for (int i = 0; i < points + count - 1; ++i) cand_[static_cast<size_t>(i)] = c[i * d];
-      y = targetDec_.data();
+      for (int i = 0; i < points + (count - 1) * slide; ++i) cand_[static_cast<size_t>(i)] = c[i * d];
       c = cand_.data();
     }
-    const float ey = Dot(y, y, points);
+    const float ey = biased ? Dot(y, y, points) : 1.0f;
     float e = Dot(c, c, points);
     int best = first;
-    float bestScore = -2;
+    float bestScore = -2, bestNum = 0, bestE = 0;
     for (int k = 0; k < count; ++k) {
-      if (k > 0) e = std::max(0.0f, e - c[k - 1] * c[k - 1] + c[k - 1 + points] * c[k - 1 + points]);
-      const int offset = first + k * d;
-      const float rho = Dot(y, c + k, points) / std::sqrt(e * ey + 1e-30f);
-      const float score = rho - kNominalBias * static_cast<float>(std::abs(offset)) / static_cast<float>(search_);
-      if (score > bestScore) {
-        bestScore = score;
-        best = offset;
+      const float* ck = c + k * slide;
+      if (k > 0)
+        for (int i = 0; i < slide; ++i) e += ck[points - slide + i] * ck[points - slide + i] - ck[i - slide] * ck[i - slide];
+      e = std::max(e, 0.0f);
+      const float num = Dot(y, ck, points);
+      const int offset = first + k * step;
+      if (biased) {
+        const float score = num / std::sqrt(e * ey + 1e-30f) -
+                            kNominalBias * static_cast<float>(std::abs(offset)) / static_cast<float>(search_);
+        if (score > bestScore) bestScore = score, best = offset;
+      } else if (k == 0 || num * std::abs(num) * bestE > bestNum * std::abs(bestNum) * e ||
+                 (offset == center && !(num * std::abs(num) * bestE < bestNum * std::abs(bestNum) * e))) {
+        // num / sqrt(e) compared without a root: both sides squared, signs kept. A tie
+        // keeps the place the coarser pass found.
+        bestNum = num, bestE = e, best = offset;
       }
     }
     return best;
   };
 
-  // The coarse grid holds 0, so that a grain already in place stays there.
+  // The coarse grid holds 0, so that a grain already in place stays there; the finer
+  // passes reach every offset between its points.
+  const int stride = 2 * coarse_;
   auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
-  const int kLo = -floorDiv(-lo, coarse_), kHi = floorDiv(hi, coarse_);
+  const int kLo = -floorDiv(-lo, stride), kHi = floorDiv(hi, stride);
   int best = std::clamp(0, lo, hi);
-  if (kLo <= kHi) best = scan(coarse_, kLo * coarse_, kHi - kLo + 1);
-  for (int d = coarse_ / 2; d >= 1; d /= 2) {
+  if (kLo <= kHi) best = scan(coarse_, stride, kLo * stride, kHi - kLo + 1, true, 0);
+  for (int d = coarse_; d >= 1; d /= 2) {
     const int first = best - d >= lo ? best - d : best;
     const int last = best + d <= hi ? best + d : best;
-    best = scan(d, first, (last - first) / d + 1);
+    best = scan(d, d, first, (last - first) / d + 1, false, best);
   }
   return best;
 }

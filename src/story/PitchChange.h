@@ -38,12 +38,14 @@
 class PitchCorrector final : public platform::AudioFilter {
  public:
   static constexpr int kReferenceRate = 24000;  // the rate hop is counted at
+  static constexpr int kShortestWindow = 256;   // at 24 kHz: 10.7 ms
   static constexpr float kMinScale = 0.5f;
   static constexpr float kMaxScale = 1.5f;
 
   // rhop windows overlap at each output sample (2 to 8) and a new one starts every hop
-  // samples at 24 kHz (8 to 1024), at the given rate. scale is shared with whoever sets
-  // it; without one the corrector makes its own, at 1.
+  // samples at 24 kHz (up to 1024, and at least so many that a window holds
+  // kShortestWindow), at the given rate. scale is shared with whoever sets it; without
+  // one the corrector makes its own, at 1.
   PitchCorrector(int rhop, int hop, int rate = platform::kAudioOutputRate,
                  std::shared_ptr<std::atomic<float>> scale = nullptr);
 
@@ -72,11 +74,15 @@ class PitchCorrector final : public platform::AudioFilter {
   void BuildBlock();
   void TakeScale();
   void Clear();
-  void MakeResampled(double rate);
+  void MakeResampled(float scale);
   int64_t ResampledIndexAt(double inputPosition) const;
   int Align(int64_t nominal);
-  float Resampled(int64_t i) const { return z_[static_cast<size_t>(i & zMask_)]; }
   const float* ResampledSpan(int64_t i) const { return z_.data() + (i & zMask_); }
+
+  // Input positions are counted in 1/2^24 of a sample: whole samples stay exact (at
+  // scale 1 the sound passes unchanged) and the count lasts 2^39 samples (four months).
+  static constexpr int kFractionBits = 24;
+  static constexpr int64_t kOne = int64_t{1} << kFractionBits;
 
   // Fixed at construction.
   int rate_, rhop_, hop_, n_, overlap_, search_, coarse_, latency_;
@@ -91,15 +97,15 @@ class PitchCorrector final : public platform::AudioFilter {
   int64_t xMask_ = 0;
   int64_t in_ = 0;               // input samples taken
   std::vector<float> z_;         // the input resampled by scale, a ring written twice over
-  std::vector<double> zPos_;     // the input position of each resampled sample, a ring
+  std::vector<int64_t> zPos_;    // the input position of each resampled sample, a ring
   int64_t zMask_ = 0;
   int64_t zCount_ = 0;           // resampled samples made
-  double zNext_ = 0;             // the input position of the next one
+  int64_t zNext_ = 0;            // the input position of the next one
   float current_ = 1;            // the scale in use
   std::vector<float> win;        // the overlap-add of the grains in flight, one window long
   std::vector<float> red;        // the hop of output being played
   int r = 0;                     // position in red
-  std::vector<float> target_, targetDec_, cand_;  // scratch of the correlation search
+  std::vector<float> target_, cand_;  // scratch of the correlation search
 };
 
 // The component on the narration's audio source. At start it takes the audio source on
@@ -130,7 +136,7 @@ class PitchChange final : public platform::Behaviour {
 
   int rhop = 4;    // windows overlapping at each sample; read at start
   int hop = 128;   // samples between windows at 24 kHz; read at start
-  SharedFloat scale{1};  // the pitch is multiplied by it
+  SharedFloat scale{1};  // the pitch is multiplied by it; the mixing thread reads it
   bool fixp = true;      // scale = 1 / the source's pitch, every frame
   platform::Ref<platform::AudioSource> aso;  // the audio source on this object, from start
 

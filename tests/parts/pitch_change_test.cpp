@@ -12,6 +12,7 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <unistd.h>
 #include <vector>
 
@@ -208,7 +209,8 @@ TEST_P(PitchChangeSine, KeepsThePitchTheLoudnessAndTheNewDurationWithoutClicks) 
   const double share = EnergyShareNear(h.left, from, to, kHz, 0.02);
   EXPECT_GE(share, 0.90) << "of the energy within 2 % of 220 Hz (uncorrected it would be at "
                          << kHz * c.pitch << " Hz)";
-  EXPECT_NEAR(audio_test::ZeroCrossingHz({h.left.begin() + static_cast<ptrdiff_t>(from), h.left.begin() + static_cast<ptrdiff_t>(to)}, kRate), kHz, kHz * 0.01);
+  const std::vector<float> steady(h.left.begin() + static_cast<ptrdiff_t>(from), h.left.begin() + static_cast<ptrdiff_t>(to));
+  EXPECT_NEAR(audio_test::ZeroCrossingHz(steady, kRate), kHz, kHz * 0.01);
 
   const double in = kAmp / std::sqrt(2.0), out = Rms(h.left, from, to);
   EXPECT_NEAR(20 * std::log10(out / in), 0, 1.0) << "dB against the input";
@@ -269,6 +271,38 @@ INSTANTIATE_TEST_SUITE_P(Rates, PitchCorrectorSizes,
                                            RateCase{96000, 512}),
                          [](const auto& p) { return "At" + std::to_string(p.param.rate); });
 
+struct FieldCase {
+  int rhop, hop;         // as set on the component
+  int windows, window;   // what the corrector makes of them at 48 kHz
+};
+
+class PitchCorrectorFields : public ::testing::TestWithParam<FieldCase> {};
+
+// Other windows than the defaults, and values out of range (taken to the nearest end;
+// a window at least 10.7 ms long), still shift a tone by the scale.
+TEST_P(PitchCorrectorFields, AnyWindowShiftsAToneByTheScale) {
+  const FieldCase c = GetParam();
+  PitchCorrector pc(c.rhop, c.hop);
+  EXPECT_EQ(pc.WindowSamples(), c.window);
+  EXPECT_EQ(pc.WindowSamples(), c.windows * pc.HopSamples());
+  pc.Scale() = 0.8f;
+  const size_t n = static_cast<size_t>(pc.Latency()) + 3 * static_cast<size_t>(pc.WindowSamples()) + 40000;
+  std::vector<float> out(n);
+  for (size_t i = 0; i < n; ++i)
+    out[i] = pc.step(0.5f * static_cast<float>(std::sin(2 * kPi * 275 * static_cast<double>(i) / kRate)));
+  const size_t from = static_cast<size_t>(pc.Latency()) + 2 * static_cast<size_t>(pc.WindowSamples());
+  EXPECT_GE(EnergyShareNear(out, from, n, 220, 0.02), 0.9);
+  EXPECT_NEAR(20 * std::log10(Rms(out, from, n) / (0.5 / std::sqrt(2.0))), 0, 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, PitchCorrectorFields,
+                         ::testing::Values(FieldCase{4, 128, 4, 1024}, FieldCase{2, 128, 2, 512}, FieldCase{8, 64, 8, 1024},
+                                           FieldCase{3, 100, 3, 600}, FieldCase{8, 8, 8, 512}, FieldCase{1, 0, 2, 512},
+                                           FieldCase{20, 4000, 8, 16384}),
+                         [](const auto& p) {
+                           return std::to_string(p.param.rhop) + "WindowsEvery" + std::to_string(p.param.hop);
+                         });
+
 TEST(PitchCorrector, AtScaleOneTheSoundPassesUnchangedOneLatencyLater) {
   for (int rate : {48000, 44100}) {
     PitchCorrector pc(4, 128, rate);
@@ -283,6 +317,26 @@ TEST(PitchCorrector, AtScaleOneTheSoundPassesUnchangedOneLatencyLater) {
       }
     }
   }
+}
+
+// Back at normal speed after a faster one, the sound is again itself, whole samples and
+// all, only at a delay the grains' alignment may have moved within the search.
+TEST(PitchCorrector, BackAtScaleOneTheSoundIsAgainItselfAtADelayNearTheLatency) {
+  PitchCorrector pc(4, 128);
+  const std::vector<float> in = Noise(48000, 9);
+  std::vector<float> out(in.size());
+  pc.Scale() = 0.8f;
+  for (size_t i = 0; i < 12000; ++i) out[i] = pc.step(in[i]);
+  pc.Scale() = 1.0f;
+  for (size_t i = 12000; i < in.size(); ++i) out[i] = pc.step(in[i]);
+  const size_t settled = 24000;  // a quarter second on: the grains have found their place
+  int lag = -1;
+  for (int l = pc.Latency() - pc.SearchSamples(); l <= pc.Latency() + pc.SearchSamples() && lag < 0; ++l)
+    if (std::abs(out[settled] - in[settled - static_cast<size_t>(l)]) < 1e-6f &&
+        std::abs(out[settled + 1] - in[settled + 1 - static_cast<size_t>(l)]) < 1e-6f)
+      lag = l;
+  ASSERT_GE(lag, 0) << "no delay within the search gives the input back";
+  for (size_t i = settled; i < in.size(); ++i) ASSERT_NEAR(out[i], in[i - static_cast<size_t>(lag)], 1e-6) << i;
 }
 
 TEST(PitchCorrector, AScaleThatIsNotANumberIsTakenAsOneAndOnesOutOfRangeAsTheNearestEnd) {
@@ -488,7 +542,9 @@ TEST(PitchChange, APitchChangedWhilePlayingIsCorrectedWithoutAClick) {
 
 // ---- speech --------------------------------------------------------------------------------
 
-constexpr const char* kSentence = "A little girl in a red hood walked through the forest to see her grandmother.";
+constexpr const char* kSentence =
+    "A little girl in a red hood walked through the forest to see her grandmother, who lived in a small house "
+    "beyond the river.";
 
 // The sentence spoken by espeak-ng into a WAV file of the build tree, decoded once per
 // test process.
