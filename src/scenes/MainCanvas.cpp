@@ -8,7 +8,9 @@
 //   the back button  of the activities, in the top left corner
 //   two windows      the language and the reading options, speech bubbles hanging from
 //                    their buttons (the reading options hold the font-size and the
-//                    audio-speed sliders)
+//                    audio-speed sliders and the narration, night and sleep switches),
+//                    each faded by its controller on the canvas
+//   the sleep overlay a dark full-screen panel over everything, shown in sleep mode
 //
 // UIResize sizes and places the bars and buttons when the canvas starts. What is set here
 // is what it leaves to the scene: anchors, pivots, pictures, colours, the windows'
@@ -16,6 +18,7 @@
 // the others wait for their view, the windows for their button.
 
 #include <memory>
+#include <vector>
 
 #include "core/TavikStoriesGlobalVariables.h"
 #include "core/TavikStoriesManager.h"
@@ -27,6 +30,12 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "scenes/Scenes.h"
+#include "story/SliderAudioSpeedController.h"
+#include "story/StoryLanguageOptionsController.h"
+#include "story/StoryReadingOptionsController.h"
+#include "story/SwitchController.h"
+#include "story/TavikModeSleep.h"
+#include "ui/TavikCanvasGroup.h"
 #include "ui/UIResize.h"
 #include "ui/UIWindowsResize.h"
 
@@ -46,6 +55,10 @@ const Color kWindowNightColor = Color::Hex(0x3A4060);  // laid over the bubble p
 const Color kTrackColor = Color::Hex(0xE6D7B8);
 const Color kHandleColor = Color::Hex(0xC8372D);
 const Color kTouchArea{1, 1, 1, 0};  // takes touches, shows nothing
+const Color kSwitchTrackColor = Color::Hex(0xE6D7B8);  // paper, like the slider tracks
+const Color kSwitchOnColor = Color::Hex(0x3F7D4A);     // the forest green: on
+const Color kSwitchOffColor = Color::Hex(0xA89878);    // faded ink: off
+const Color kSleepColor = Color::Hex(0x141821);        // the sleep overlay, nearly black
 
 // ---- sizes (canvas units, 40 to the inch) ----
 // A button's picture fills the middle 65 % of its container, as tall as a phone's
@@ -83,13 +96,21 @@ constexpr float kSliderTouch = 16;
 constexpr float kSliderTrack = 6;
 // Whole steps. The font size's range admits every stored position; the manager narrows
 // it to 4 on a phone. Audio speed 3, the stored default, is the natural speed: the pitch
-// is 0.7 + 0.6 × value / maximum.
+// is 0.7 + 0.6 × value / maximum, which takes the slider's minimum to be 0 (0 gives 0.7,
+// 6 gives 1.3).
 constexpr float kFontSizeMin = 1, kFontSizeMax = 5, kFontSizeStart = 1;
-constexpr float kAudioSpeedMin = 1, kAudioSpeedMax = 6, kAudioSpeedStart = 3;
+constexpr float kAudioSpeedMin = 0, kAudioSpeedMax = 6, kAudioSpeedStart = 3;
 // Each slider fills its half of the reading window but for 6 % of the window's width at
 // either end.
 constexpr float kSliderMargin = 0.06f;
 constexpr Vec2 kSelectorSize{20, 20};  // a language selector, 12.7 mm, in the middle of its half
+// The switches: a knob (its picture) sliding along a track twice its width less a little,
+// in the band below the sliders. The knob's x runs from 0.02 knob widths (on, at the
+// left) to 0.9 (off, at the right): SwitchController moves it by 0.88 widths.
+constexpr float kKnobSize = 5;
+constexpr Vec2 kSwitchSize{2 * kKnobSize, kKnobSize};
+constexpr float kKnobOnX = 0.02f * kKnobSize;
+constexpr float kSwitchBandY = 0.12f;  // the switches' middle, in window heights from the bottom
 
 RectTransform* Rect(Object* o) { return static_cast<RectTransform*>(o->GetTransform()); }
 
@@ -161,6 +182,8 @@ Slider* BuildSlider(Engine& e, const char* name, Object* window, float fromX, fl
 struct Window {
   UIWindowsResize* resize;
   Object* line;
+  TavikCanvasGroup* fade;
+  std::vector<Ref<Image>> images;  // the bubble's picture and its tail, recoloured at night
 };
 Window BuildWindow(Engine& e, const char* name, const char* tailName, const char* lineName, Object* canvas,
                    const WindowValues& v) {
@@ -183,8 +206,31 @@ Window BuildWindow(Engine& e, const char* name, const char* tailName, const char
   w->percentageXTail = v.percentageXTail;
   w->posX = v.posX;
   w->posY = v.posY;
+  // Its fade: transparent and ignoring touches until its controller opens it.
+  auto* group = bubble->AddComponent<CanvasGroup>();
+  group->alpha = 0;
+  group->interactable = false;
+  group->blocksRaycasts = false;
+  auto* fade = bubble->AddComponent<TavikCanvasGroup>();
+  fade->cg = group;
   bubble->SetActive(false);
-  return {w, line};
+  return {w, line, fade, {img, tail->GetComponent<Image>()}};
+}
+
+// A sliding on/off switch of the reading window, its middle at x (window widths).
+SwitchController* BuildSwitch(Engine& e, const char* name, Object* window, float x, SwitchController::CaseSwich which) {
+  Object* track = Element(e, name, window, {x, kSwitchBandY}, {x, kSwitchBandY}, {0.5f, 0.5f}, kSwitchSize);
+  Paint(track, kSwitchTrackColor);
+  auto* button = track->AddComponent<Button>();
+  Object* knob = Element(e, "Circle", track, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {kKnobSize, kKnobSize}, {kKnobOnX, 0});
+  Paint(knob, kSwitchOnColor, false);
+  auto* s = track->AddComponent<SwitchController>();
+  s->caseSwitch = which;
+  s->circle = Rect(knob);
+  s->colorActived = kSwitchOnColor;
+  s->colorDesactived = kSwitchOffColor;
+  button->onClick.AddPersistentListener(*s, "ToggleSwitch");
+  return s;
 }
 
 }  // namespace
@@ -260,6 +306,49 @@ void BuildMainCanvas(Engine& e, Object* canvasObject, TavikStoriesManager* manag
   Slider* audioSpeed =
       BuildSlider(e, "SliderAudioSpeed", readingBubble, 0.5f + kSliderMargin, 1 - kSliderMargin, kAudioSpeedMin,
                   kAudioSpeedMax, kAudioSpeedStart);
+
+  // ---- the switches of the reading window ----
+  using Case = SwitchController::CaseSwich;
+  BuildSwitch(e, "SwitchNarration", readingBubble, 0.25f, Case::NARRATION);
+  SwitchController* night = BuildSwitch(e, "SwitchNightMode", readingBubble, 0.65f, Case::MODE_NIGHT);
+  night->onEvent.AddPersistentListener(*manager, "SetNightShift");
+  night->offEvent.AddPersistentListener(*manager, "UnsetNightShift");
+  SwitchController* sleep = BuildSwitch(e, "SwitchModeSleep", readingBubble, 0.85f, Case::MODE_SLEEP);
+  sleep->onEvent.AddPersistentListener(*manager, "SetModeSleep");
+  sleep->offEvent.AddPersistentListener(*manager, "UnsetModeSleep");
+
+  // The narrator's rate follows the audio-speed slider; the narration's source arrives
+  // with the reader's scene.
+  audioSpeed->GetObject()->AddComponent<SliderAudioSpeedController>()->slider = audioSpeed;
+
+  // ---- the windows' controllers, on the canvas, which stays active ----
+  auto* readingCtrl = canvasObject->AddComponent<StoryReadingOptionsController>();
+  readingCtrl->readingOptionsObj = readingBubble;
+  readingCtrl->readingOptionsCanvasGroup = readingWindow.fade;
+  readingCtrl->switchModeSleep = sleep;
+  readingCtrl->UIImages = readingWindow.images;
+  reading.button->GetComponent<Button>()->onClick.AddPersistentListener(*readingCtrl, "ToggleReadingOptionsView");
+  auto* languageCtrl = canvasObject->AddComponent<StoryLanguageOptionsController>();
+  languageCtrl->langOptionsObj = languageBubble;
+  languageCtrl->langOptionsCanvasGroup = languageWindow.fade;
+  languageCtrl->UIImages = languageWindow.images;
+  language.button->GetComponent<Button>()->onClick.AddPersistentListener(*languageCtrl, "ToggleLanguageOptionsView");
+  manager->readingOptionsCtrl = readingCtrl;
+  manager->languageOptionsCtrl = languageCtrl;
+
+  // ---- the sleep overlay, over everything, shown by sleep mode ----
+  Object* sleepOverlay = Element(e, "ModeSleep", canvasObject, {0, 0}, {1, 1}, {0.5f, 0.5f});
+  Paint(sleepOverlay, kSleepColor);
+  auto* sleepGroup = sleepOverlay->AddComponent<CanvasGroup>();
+  sleepGroup->alpha = 0;
+  sleepGroup->interactable = false;
+  sleepGroup->blocksRaycasts = false;
+  auto* sleepFade = sleepOverlay->AddComponent<TavikCanvasGroup>();
+  sleepFade->cg = sleepGroup;
+  auto* modeSleep = sleepOverlay->AddComponent<TavikModeSleep>();
+  modeSleep->cg = sleepFade;
+  sleepOverlay->SetActive(false);
+  manager->modeSleep = modeSleep;
 
   // ---- the home view at start ----
   for (Object* o : {home.object, reading.object, back, screenshot.object, previous, next}) o->SetActive(false);

@@ -8,7 +8,9 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/CameraEffects.h"
 #include "scenes/Scenes.h"
+#include "story/NightShift.h"
 #include "ui/GlobalSoundsManager.h"
 #include "ui/UIResize.h"
 
@@ -38,32 +40,50 @@ void SetUpSounds(Engine& e, Object* root, GlobalSoundsManager& sounds) {
   sounds.unlockEffect = LoadClip(e, "Sounds/UI/unlock_chime");
 }
 
-void BuildPersistentObject(Engine& e) {
+// The story scenes' backgrounds, by day and by night, when the settings leave them unset.
+const Color kPaperCream = Color::Hex(0xF6EBD9);
+const Color kNightBlueGrey = Color::Hex(0x2B3142);
+
+bool Unset(const Color& c) { return c.r == 0 && c.g == 0 && c.b == 0 && c.a == 1; }
+
+TavikStoriesGlobalVariables* BuildPersistentObject(Engine& e) {
   Object* root = e.CreateObject("Tavik Stories");
   auto* manager = root->AddComponent<TavikStoriesManager>();
   SetUpSounds(e, root, *root->AddComponent<GlobalSoundsManager>());
-  root->AddComponent<TavikStoriesGlobalVariables>();
+  auto* settings = root->AddComponent<TavikStoriesGlobalVariables>();
+  if (Unset(settings->storySceneBGColor)) settings->storySceneBGColor = kPaperCream;
+  if (Unset(settings->storySceneNightBGColor)) settings->storySceneNightBGColor = kNightBlueGrey;
 
   Object* canvas = e.CreateObject<RectTransform>("Canvas", root->GetTransform());
   auto* resize = canvas->AddComponent<UIResize>();
   resize->manager = manager;
   manager->uiResize = resize;
   BuildMainCanvas(e, canvas, manager);
+  return settings;
 }
 
-void BuildLibrary(Engine& e) {
+// The main camera, with its night mode: the colour correction (off by day), then the
+// overlay that darkens the picture at night; they apply in that order.
+void BuildLibrary(Engine& e, const TavikStoriesGlobalVariables& settings) {
   Object* cam = e.CreateObject("Main Camera");
   cam->SetTag("MainCamera");
   cam->GetTransform()->SetLocalPosition({0, 0, -10});
   auto* camera = cam->AddComponent<Camera>();
   camera->orthographic = true;
   camera->orthographicSize = 5;
-  camera->backgroundColor = Color::Hex(0xF6EBD9);  // the cream of paper
+  camera->backgroundColor = settings.storySceneBGColor;
+  cam->AddComponent<ColorCorrectionCurves>()->SetEnabled(false);
+  auto* overlay = cam->AddComponent<ScreenOverlay>();
+  overlay->blendMode = ScreenOverlay::BlendMode::Additive;
+  overlay->color = Color{1, 1, 1, 1};
+  overlay->intensity = 0;
+  auto* night = cam->AddComponent<NightShift>();
+  night->normalBGColor = settings.storySceneBGColor;
+  night->nightBGColor = settings.storySceneNightBGColor;
 }
 
 }  // namespace
 
 void BuildStoriesMain(Engine& e) {
-  BuildPersistentObject(e);
-  BuildLibrary(e);
+  BuildLibrary(e, *BuildPersistentObject(e));
 }
