@@ -20,6 +20,7 @@
 #include "platform/audio/Mixer.h"
 #include "platform/backends/headless/HeadlessDevice.h"
 #include "platform/engine/Engine.h"
+#include "support/BenchEngine.h"
 
 namespace {
 
@@ -70,34 +71,6 @@ void BM_MixerSixteenSourcesOneSecond(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MixerSixteenSourcesOneSecond)->Unit(benchmark::kMillisecond);
-
-// A headless engine with quiet output and its store in a fresh temporary folder.
-class BenchEngine {
- public:
-  BenchEngine() {
-    static std::atomic<int> n{0};
-    dir_ = fs::temp_directory_path() / ("tavik-audio-bench-" + std::to_string(getpid()) + "-" + std::to_string(n++));
-    fs::create_directories(dir_);
-    EngineServices s;
-    s.device = std::make_unique<HeadlessDevice>();
-    s.store = std::make_unique<Store>(dir_ / "settings.json");
-    s.resources = std::make_unique<Resources>(dir_);
-    s.logOutput = nullptr;
-    engine_ = std::make_unique<Engine>(std::move(s));
-  }
-  ~BenchEngine() {
-    engine_.reset();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  BenchEngine(const BenchEngine&) = delete;
-  BenchEngine& operator=(const BenchEngine&) = delete;
-  Engine& operator*() { return *engine_; }
-
- private:
-  fs::path dir_;
-  std::unique_ptr<Engine> engine_;
-};
 
 void BM_EngineSixteenSourcesOneSecond(benchmark::State& state) {
   BenchEngine e;

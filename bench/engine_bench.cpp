@@ -12,6 +12,7 @@
 
 #include "platform/backends/headless/HeadlessDevice.h"
 #include "platform/engine/Engine.h"
+#include "support/BenchEngine.h"
 
 namespace {
 
@@ -19,41 +20,6 @@ namespace fs = std::filesystem;
 using platform::Engine;
 
 constexpr double kFrame = 1.0 / 60;
-
-// A headless engine with quiet output and its store in a fresh temporary folder, removed
-// again when the engine is gone. One at a time: the engine allows only one per process.
-class BenchEngine {
- public:
-  BenchEngine() : dir_(FreshDir()) {
-    platform::EngineServices s;
-    s.device = std::make_unique<platform::HeadlessDevice>();
-    s.store = std::make_unique<platform::Store>(dir_ / "settings.json");
-    s.resources = std::make_unique<platform::Resources>(dir_);
-    s.logOutput = nullptr;
-    engine_ = std::make_unique<Engine>(std::move(s));
-  }
-  ~BenchEngine() {
-    engine_.reset();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  BenchEngine(const BenchEngine&) = delete;
-  BenchEngine& operator=(const BenchEngine&) = delete;
-
-  Engine& operator*() { return *engine_; }
-  Engine* operator->() { return engine_.get(); }
-
- private:
-  static fs::path FreshDir() {
-    static std::atomic<int> n{0};
-    fs::path d = fs::temp_directory_path() / ("tavik-bench-" + std::to_string(getpid()) + "-" + std::to_string(n++));
-    fs::remove_all(d);
-    fs::create_directories(d);
-    return d;
-  }
-  fs::path dir_;
-  std::unique_ptr<Engine> engine_;
-};
 
 class Empty final : public platform::Behaviour {
  public:

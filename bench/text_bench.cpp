@@ -14,6 +14,7 @@
 
 #include "platform/backends/headless/HeadlessDevice.h"
 #include "platform/engine/Engine.h"
+#include "support/BenchEngine.h"
 #include "platform/engine/Transform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/text/FontService.h"
@@ -31,40 +32,6 @@ const std::string kPassage =
     "de zumo de manzana para su abuela. ¡Qué bonito estaba todo! Las hojas brillaban con el sol de la mañana y "
     "un pájaro pequeñito cantaba sobre una rama. «¿Adónde vas tan sola, niña?», preguntó una voz detrás de un "
     "árbol. Caperucita se giró y vio un lobo de orejas puntiagudas y sonrisa traviesa.";
-
-// A headless engine with quiet output and an empty pack (the fonts come from the system),
-// its store in a fresh temporary folder. One at a time: one engine per process.
-class BenchEngine {
- public:
-  BenchEngine() : dir_(FreshDir()) {
-    EngineServices s;
-    s.device = std::make_unique<HeadlessDevice>();
-    s.store = std::make_unique<Store>(dir_ / "settings.json");
-    s.resources = std::make_unique<Resources>(dir_);
-    s.logOutput = nullptr;
-    engine_ = std::make_unique<Engine>(std::move(s));
-  }
-  ~BenchEngine() {
-    engine_.reset();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  BenchEngine(const BenchEngine&) = delete;
-  BenchEngine& operator=(const BenchEngine&) = delete;
-  Engine* operator->() { return engine_.get(); }
-  Engine& operator*() { return *engine_; }
-
- private:
-  static fs::path FreshDir() {
-    static std::atomic<int> n{0};
-    fs::path d = fs::temp_directory_path() / ("tavik-text-bench-" + std::to_string(getpid()) + "-" + std::to_string(n++));
-    fs::remove_all(d);
-    fs::create_directories(d);
-    return d;
-  }
-  fs::path dir_;
-  std::unique_ptr<Engine> engine_;
-};
 
 // The passage with the highlight around its first i characters, for every i.
 std::vector<std::string> HighlightSteps() {
