@@ -65,6 +65,9 @@ class PitchCorrector final : public platform::AudioFilter {
 
   // Output samples between an input sample and its corrected copy.
   int Latency() const { return latency_; }
+  // The mixer plays that much silence through the corrector after a clip ends, so the
+  // last words of a narration are heard.
+  int TailFrames() const override { return latency_; }
   int Rate() const { return rate_; }
   int HopSamples() const { return hop_; }     // at this rate
   int WindowSamples() const { return n_; }    // rhop × HopSamples

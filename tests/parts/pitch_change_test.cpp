@@ -199,8 +199,10 @@ TEST_P(PitchChangeSine, KeepsThePitchTheLoudnessAndTheNewDurationWithoutClicks) 
   constexpr double kSeconds = 2;
   const Heard h = PlayCorrected(audio_test::Sine(kSeconds, c.clipRate, c.channels, kHz, kAmp), c.pitch);
 
-  // The source took the clip's length ÷ pitch, to the frame; the voice ended within it.
-  EXPECT_NEAR(static_cast<double>(h.played) / kRate, kSeconds / c.pitch, 1.0 / 60 + 1e-9);
+  // The source took the clip's length ÷ pitch, and then the corrector's latency, so that
+  // the last of the clip is heard too; to the frame.
+  EXPECT_NEAR(static_cast<double>(h.played) / kRate, kSeconds / c.pitch + static_cast<double>(h.latency) / kRate,
+              1.0 / 60 + 1e-9);
   const auto end = static_cast<size_t>(kSeconds / c.pitch * kRate);
   ASSERT_GE(h.left.size(), h.played);
 
@@ -218,10 +220,10 @@ TEST_P(PitchChangeSine, KeepsThePitchTheLoudnessAndTheNewDurationWithoutClicks) 
   const double steepest = 2 * kPi * kHz * kAmp / kRate;
   EXPECT_LE(LargestStep(h.left, 0, end - 1), 1.5 * steepest) << "no click anywhere while it plays";
 
-  // What is heard starts one latency late and lasts until the source stops.
+  // What is heard starts one latency late and ends one latency after the clip: all of it.
   const auto [first, last] = AudibleSpan(h.left, in);
   EXPECT_NEAR(static_cast<double>(first), h.latency, kRate * 0.005);
-  EXPECT_NEAR(static_cast<double>(last), static_cast<double>(end), kRate * 0.005);
+  EXPECT_NEAR(static_cast<double>(last), static_cast<double>(end) + h.latency, kRate * 0.005);
   if (c.channels == 2) {
     EXPECT_EQ(h.left, h.right);
   }

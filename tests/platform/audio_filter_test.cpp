@@ -105,6 +105,43 @@ TEST(AudioFilter, AFilterIsGivenOnlyWhatPlays) {
   EXPECT_EQ(f->total, before) << "not while paused";
 }
 
+// Delays the sound by a fixed number of frames, as a corrector with latency does.
+class Delay final : public AudioFilter {
+ public:
+  explicit Delay(int frames) : line(static_cast<size_t>(frames), 0.0f) {}
+  void OnAudioFilterRead(float* data, int frames, int channels) override {
+    for (int k = 0; k < frames; ++k) {
+      const float in = data[k * channels];
+      for (int c = 0; c < channels; ++c) data[k * channels + c] = line[at];
+      line[at] = in;
+      at = (at + 1) % line.size();
+      ++total;
+    }
+  }
+  int TailFrames() const override { return static_cast<int>(line.size()); }
+  std::vector<float> line;
+  size_t at = 0;
+  int64_t total = 0;
+};
+
+TEST(AudioFilter, AFiltersTailIsHeardAfterTheClipEnds) {
+  TestEngine e;
+  Headless(*e).SetCapture(true);
+  // A quarter second of a constant, through a 1000-frame delay: without the tail the last
+  // 1000 frames of the clip would never come out.
+  AudioSource* s = NewSource(*e, Constant(0.25, 48000, {0.5f}));
+  auto d = std::make_shared<Delay>(1000);
+  s->AddFilter(d);
+  s->Play();
+  e.Frames(40);
+  EXPECT_EQ(d->total, 12000 + 1000) << "the clip, then its tail of silence through the filter";
+  const auto& out = Headless(*e).Captured();
+  int64_t loud = 0;
+  for (size_t i = 0; i < out.size(); i += 2) loud += out[i] > 0.25f;
+  EXPECT_EQ(loud, 12000) << "every frame of the clip is heard once, delayed";
+  EXPECT_FALSE(s->IsPlaying());
+}
+
 // ---- what a filter writes is heard ---------------------------------------------------------
 
 TEST(AudioFilter, WhatAFilterWritesIsMixedAndItsSharedGainFollowsTheMainThread) {

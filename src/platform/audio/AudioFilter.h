@@ -19,6 +19,12 @@ class AudioFilter {
   // the scene, and any value it shares with the main thread must be an atomic. Filters
   // of a source run in the order they were added.
   virtual void OnAudioFilterRead(float* data, int frames, int channels) = 0;
+
+  // How many output frames of sound the filter still holds when its input ends (its
+  // latency). After a clip's last frame the mixer goes on calling the filter with
+  // silence for that many frames, so a delaying filter's last sound is heard. Called on
+  // the mixing thread.
+  virtual int TailFrames() const { return 0; }
 };
 
 }  // namespace platform

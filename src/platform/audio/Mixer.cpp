@@ -30,7 +30,18 @@ struct Mixer::Voice {
   float gain = 1, targetGain = 1;
   bool loop = false;
   std::array<AudioFilter*, kMaxSourceFilters> filters{};
+  int64_t tail = -1;   // frames of filter tail still to sound after the clip ended; -1: not begun
   bool dirty = false;  // its report is out of date
+
+  // The longest tail of the voice's filters.
+  int64_t FilterTail() const {
+    int64_t t = 0;
+    for (AudioFilter* f : filters) {
+      if (!f) break;
+      t = std::max<int64_t>(t, f->TailFrames());
+    }
+    return t;
+  }
 
   void SetPitch(float pitch) {
     const double step = static_cast<double>(frequency) * std::max(0.0f, pitch);  // in 1/kOutRate frames
@@ -177,7 +188,17 @@ void Mixer::MixVoice(Voice& v, float* out, int frames) {
   if (v.state != VoiceState::Playing || v.Stalled()) return;  // pitch 0: no progress, no sound
 
   bool ended = false;
-  const int n = Resample(v, frames - start, ended);
+  const int room = frames - start;
+  int n = v.tail >= 0 ? 0 : Resample(v, room, ended);
+  if (ended && v.tail < 0) v.tail = v.FilterTail();
+  if (v.tail > 0 && n < room) {
+    // After the clip's end the filters are given silence until their tail has sounded.
+    const int pad = static_cast<int>(std::min<int64_t>(v.tail, room - n));
+    std::fill(scratch_.begin() + n * v.channels, scratch_.begin() + (n + pad) * v.channels, 0.0f);
+    n += pad;
+    v.tail -= pad;
+  }
+  ended = v.tail == 0;
   if (n > 0) {
     for (AudioFilter* f : v.filters) {
       if (!f) break;
