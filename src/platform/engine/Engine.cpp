@@ -408,19 +408,26 @@ void Engine::FlushDestroyed() {
 // ---- the frame -----------------------------------------------------------------------
 
 int Engine::AddFramePhase(FramePhase phase, std::function<void()> work) {
-  phases_.push_back({nextPhaseId_, phase, std::move(work)});
+  phases_.push_back(std::make_unique<PhaseWork>(PhaseWork{nextPhaseId_, phase, std::move(work)}));
   return nextPhaseId_++;
 }
 
 void Engine::RemoveFramePhase(int id) {
-  std::erase_if(phases_, [id](const PhaseWork& w) { return w.id == id; });
+  for (auto& w : phases_)
+    if (w->id == id) w->removed = true;
+  if (runningPhases_ == 0) std::erase_if(phases_, [](const auto& w) { return w->removed; });
 }
 
 void Engine::RunPhase(FramePhase phase) {
-  // Work may add or remove phases: run those present when the phase began.
-  const auto snapshot = phases_;
-  for (const PhaseWork& w : snapshot)
-    if (w.phase == phase) w.work();
+  // Works added while the phase runs wait for the next frame; removed ones are skipped
+  // and dropped once no phase is running.
+  ++runningPhases_;
+  const size_t n = phases_.size();
+  for (size_t i = 0; i < n; ++i) {
+    PhaseWork& w = *phases_[i];
+    if (w.phase == phase && !w.removed) w.work();
+  }
+  if (--runningPhases_ == 0) std::erase_if(phases_, [](const auto& w) { return w->removed; });
 }
 
 void Engine::RunPendingStarts() {

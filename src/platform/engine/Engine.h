@@ -249,9 +249,12 @@ class Engine {
     int id;
     FramePhase phase;
     std::function<void()> work;
+    bool removed = false;
   };
   void RunPhase(FramePhase phase);
-  std::vector<PhaseWork> phases_;
+  // Boxed so that a work may add or remove works while it runs.
+  std::vector<std::unique_ptr<PhaseWork>> phases_;
+  int runningPhases_ = 0;
   int nextPhaseId_ = 1;
   std::map<std::type_index, std::unique_ptr<EngineService>> moduleServices_;
   double fixedAccumulator_ = 0;
