@@ -8,11 +8,22 @@
 #include "platform/audio/AudioResources.h"
 #include "platform/render/Pictures.h"
 #include "scenes/Scenes.h"
+#include "activities/draw/DDrawer.h"
+#include "story/TavikModeSleep.h"
 #include "ui/UIResize.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+// The storybook's class-wide values as a new process has them: each test starts fresh.
+void ResetClassWideValues() {
+  TavikStoriesManager::ResetClassWideState();
+  TavikStoriesGlobalVariables::ResetClassWideState();
+  UIResize::ResetClassWideState();
+  TavikModeSleep::actived = false;
+  DDrawer::cancel_stroke = false;
+}
+
 fs::path FreshDir() {
   static std::atomic<int> n{0};
   fs::path d = fs::temp_directory_path() / ("tavik-test-" + std::to_string(getpid()) + "-" + std::to_string(n++));
@@ -25,10 +36,7 @@ fs::path FreshDir() {
 TestEngine::TestEngine() : TestEngine(Config{}) {}
 
 TestEngine::TestEngine(const Config& config) : config_(config), dir_(FreshDir()) {
-  TavikStoriesManager::ResetClassWideState();
-  TavikStoriesGlobalVariables::ResetClassWideState();
-  UIResize::wcanvas = UIResize::hcanvas = 0;
-  UIResize::isTablet = false;
+  ResetClassWideValues();
   Start();
 }
 
@@ -65,7 +73,6 @@ void TestEngine::Seconds(double s) {
 void TestEngine::Restart() {
   capture_.reset();
   engine_.reset();
-  TavikStoriesManager::ResetClassWideState();
-  TavikStoriesGlobalVariables::ResetClassWideState();
+  ResetClassWideValues();
   Start();
 }
