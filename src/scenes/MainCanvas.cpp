@@ -47,7 +47,6 @@ namespace {
 const Color kBarColor = Color::Hex(0xE6D7B8);         // paper, a shade below the page
 const Color kButtonColor = Color::Hex(0x3F7D4A);      // the forest green of the button pictures,
                                                       // for the controls still without one
-const Color kCompanionColor = Color::Hex(0xC8372D);   // the hood's red, where the companion stands
 const Color kTailColor = Color::Hex(0xFBF5E6);        // the paper of the bubble picture
 const Color kLineColor = Color::Hex(0xCDB995);
 const Color kLineNightColor = Color::Hex(0x5B6178);
@@ -248,12 +247,14 @@ void BuildMainCanvas(Engine& e, Object* canvasObject, TavikStoriesManager* manag
   Object* topBar = Element(e, "topBar", canvasObject, {0, 1}, {1, 1}, {1, 1});
   Paint(topBar, kBarColor);
   Object* library = Element(e, "buttonLibrary", topBar, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, kLibraryButtonSize);
-  Image* libraryPicture = Picture(library, nullptr);
+  Image* libraryPicture = Picture(library, LoadSprite(e, "Images/UI/button_library"));
   library->AddComponent<Button>();
   const Container home =
       BarContainer(e, "containerHome", "ButtonHome", topBar, 0, 0, LoadSprite(e, "Images/UI/button_home"));
-  const Container language = BarContainer(e, "containerLanguage", "ButtonLanguage", topBar, 1, 1, nullptr);
-  const Container reading = BarContainer(e, "containerReading", "ButtonReading", topBar, 1, 1, nullptr);
+  const Container language = BarContainer(e, "containerLanguage", "ButtonLanguage", topBar, 1, 1,
+                                          LoadSprite(e, "Images/UI/button_language"));
+  const Container reading = BarContainer(e, "containerReading", "ButtonReading", topBar, 1, 1,
+                                         LoadSprite(e, "Images/UI/button_reading"));
 
   // ---- the bottom bar ----
   Object* bottomBar = Element(e, "bottomBar", canvasObject, {0, 0}, {1, 0}, {0.5f, 0});
@@ -263,7 +264,7 @@ void BuildMainCanvas(Engine& e, Object* canvasObject, TavikStoriesManager* manag
   Object* previousButton = Element(e, "ButtonPreviousPage", previous, {0, kPictureInset}, {1, 1 - kPictureInset},
                                    {0, 0.5f}, {-(kPageOverhang + kPagePictureMargin), 0},
                                    {kPageOverhang + kPagePictureMargin, 0});
-  Picture(previousButton, LoadSprite(e, "Images/UI/button_back"));
+  Picture(previousButton, LoadSprite(e, "Images/UI/arrow_previous"));
   auto* previousPage = previousButton->AddComponent<Button>();
   Object* next = Element(e, "containerNextPage", bottomBar, {1, 0}, {1, 1}, {1, 0.5f}, {0, 0}, {kPageOverhang, 0});
   // The back arrow, mirrored about the middle of the strip's part on the screen.
@@ -271,14 +272,16 @@ void BuildMainCanvas(Engine& e, Object* canvasObject, TavikStoriesManager* manag
                            {-(kPageOverhang + kPagePictureMargin), 0}, {-(kPageOverhang + kPagePictureMargin) / 2, 0});
   Rect(mirror)->SetLocalScale({-1, 1, 1});
   Object* nextButton = Element(e, "ButtonNextPage", mirror, {0, 0}, {1, 1}, {0, 0.5f});
-  Picture(nextButton, LoadSprite(e, "Images/UI/button_back"));
+  Picture(nextButton, LoadSprite(e, "Images/UI/arrow_next"));
   auto* nextPage = nextButton->AddComponent<Button>();
-  const Container camera = BarContainer(e, "containerCamera", "ButtonCamera", bottomBar, 0, 1, nullptr);
-  const Container screenshot = BarContainer(e, "containerScrenshoot", "ButtonScreenshot", bottomBar, 0, 1, nullptr);
+  const Container camera = BarContainer(e, "containerCamera", "ButtonCamera", bottomBar, 0, 1,
+                                        LoadSprite(e, "Images/UI/button_camera"));
+  const Container screenshot = BarContainer(e, "containerScrenshoot", "ButtonScreenshot", bottomBar, 0, 1,
+                                            LoadSprite(e, "Images/UI/button_screenshot"));
   Object* companion = Element(e, "containerCompanion", bottomBar, {0.5f, 0}, {0.5f, 0}, {0.5f, 0});
-  Paint(Element(e, "Companion", companion, {kPictureInset, kPictureInset}, {1 - kPictureInset, 1 - kPictureInset},
-                {0.5f, 0.5f}),
-        kCompanionColor);
+  Picture(Element(e, "Companion", companion, {kPictureInset, kPictureInset}, {1 - kPictureInset, 1 - kPictureInset},
+                  {0.5f, 0.5f}),
+          LoadSprite(e, "Images/UI/companion"));
   const std::shared_ptr<Sprite> soundOn = LoadSprite(e, "Images/UI/sound_on");
   const Container volume = BarContainer(e, "containerVolume", "ButtonSound", bottomBar, 1, 0, soundOn);
   volume.button->GetComponent<Button>()->onClick.AddPersistentListener(*manager, "ReviewSound");
