@@ -20,6 +20,7 @@ void Input::QueueFingerUp(int id, Vec2 p) { queue_.push_back({Event::FingerUp, i
 void Input::AddHandler(int priority, std::function<void()> handler) {
   handlers_.emplace_back(priority, std::move(handler));
   std::stable_sort(handlers_.begin(), handlers_.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  handlersChanged_ = true;
 }
 
 void Input::Update() {
@@ -102,8 +103,11 @@ void Input::Update() {
   queue_ = std::move(later);
   if (downThisFrame_) pressClaimed_ = false;
   delta_ = position_ - lastPosition_;
-  const auto snapshot = handlers_;
-  for (const auto& [priority, handler] : snapshot) handler();
+  if (handlersChanged_) {
+    running_ = handlers_;
+    handlersChanged_ = false;
+  }
+  for (const auto& [priority, handler] : running_) handler();
 }
 
 }  // namespace platform

@@ -81,6 +81,10 @@ class Input final : public EngineService {
   bool pressClaimed_ = false;
   std::vector<Touch> touches_;
   std::vector<std::pair<int, std::function<void()>>> handlers_;
+  // What a frame runs: a copy of handlers_ taken only when they changed, so a handler may
+  // add another while it runs and no frame copies the list.
+  std::vector<std::pair<int, std::function<void()>>> running_;
+  bool handlersChanged_ = false;
 };
 
 }  // namespace platform
