@@ -26,9 +26,11 @@ struct FormatError : std::runtime_error {
 
 void Keys(const json& o, const std::string& where, std::initializer_list<const char*> allowed) {
   if (!o.is_object()) Fail(where, "expected an object");
-  for (const auto& [key, value] : o.items())
+  for (const auto& item : o.items()) {
+    const std::string& key = item.key();
     if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }))
       Fail(where, "unknown key \"" + key + "\"");
+  }
 }
 
 std::string Text(const json& o, const char* key, const std::string& where, const std::string* fallback = nullptr) {

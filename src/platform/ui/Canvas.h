@@ -79,8 +79,6 @@ class Canvas : public Behaviour {
 
  private:
   float scaleFactor_ = 1;
-  int fittedWidth_ = -1, fittedHeight_ = -1;
-  float fittedDpi_ = -1;
 };
 
 // The enabled canvases of one engine, and the user interface's work at the Layout phase
