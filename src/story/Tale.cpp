@@ -24,6 +24,31 @@ void from_json(const json& j, Tale::TText& e) {
     e.keyframes.reset();
 }
 
+bool Tale::ParseTextDB(std::string_view text, std::map<std::string, TText>& db, std::vector<std::string>& errors) {
+  db.clear();
+  const json doc = json::parse(text, nullptr, false);
+  if (doc.is_discarded()) {
+    errors.push_back("is not JSON");
+    return false;
+  }
+  const auto segs = doc.is_object() ? doc.find("segments") : doc.end();
+  if (!doc.is_object() || segs == doc.end() || !segs->is_array()) {
+    errors.push_back("is not a story text: it has no \"segments\" list");
+    return false;
+  }
+  int n = 0;
+  for (const json& entry : *segs) {
+    ++n;
+    try {
+      TText t = entry.get<TText>();
+      db[t.id] = std::move(t);  // a later entry with the same id wins
+    } catch (const json::exception& e) {
+      errors.push_back("has a bad entry (number " + std::to_string(n) + "), skipped: " + e.what());
+    }
+  }
+  return true;
+}
+
 void Tale::LoadLanguage(const std::string& code) {
   platform::Log& log = GetEngine().GetLog();
   const std::string path = std::string(TavikStoriesManager::PATH_TEXT_STORY) + code;
@@ -33,27 +58,9 @@ void Tale::LoadLanguage(const std::string& code) {
     log.Error("<story> the story text '" + path + "' is missing");
     return;
   }
-  json doc = json::parse(asset->text, nullptr, false);
-  if (doc.is_discarded()) {
-    log.Error("<story> the story text '" + path + "' is not JSON");
-    return;
-  }
-  const auto segs = doc.is_object() ? doc.find("segments") : doc.end();
-  if (!doc.is_object() || segs == doc.end() || !segs->is_array()) {
-    log.Error("<story> the story text '" + path + "' is not a story text: it has no \"segments\" list");
-    return;
-  }
-  int n = 0;
-  for (const json& entry : *segs) {
-    ++n;
-    try {
-      TText t = entry.get<TText>();
-      db[t.id] = std::move(t);  // a later entry with the same id wins
-    } catch (const json::exception& e) {
-      log.Error("<story> the story text '" + path + "' has a bad entry (number " + std::to_string(n) +
-                "), skipped: " + e.what());
-    }
-  }
+  std::vector<std::string> errors;
+  ParseTextDB(asset->text, db, errors);
+  for (const std::string& e : errors) log.Error("<story> the story text '" + path + "' " + e);
 }
 
 platform::Transform* Tale::FindRecursive(platform::Transform* p, const std::string& s) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Enums.h"
@@ -75,6 +76,11 @@ class Tale : public platform::Behaviour {
   // missing or unreadable database leaves db empty and logs why; a malformed entry is
   // skipped with an error and the others load.
   void LoadLanguage(const std::string& code);
+  // Reads a text database from the JSON text of a story text file ({"segments": [...]}) into
+  // db, which it empties first. Returns false when the text is not a story text, with the
+  // reason in errors; a malformed entry is skipped, its reason added to errors, and the
+  // others load. Each reason reads after the file's name: "is not JSON".
+  static bool ParseTextDB(std::string_view json, std::map<std::string, TText>& db, std::vector<std::string>& errors);
   // Builds chapters and visual_representations from the script and segments_parent.
   void BuildIndex();
   // The first object named s in p's hierarchy, p itself included (p first, then each
