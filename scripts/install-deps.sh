@@ -17,6 +17,7 @@ packages=(
   libgl1-mesa-dri                    # picture tests: Mesa's software OpenGL under Xvfb
   mesa-utils                         # glxinfo: what OpenGL a machine offers
   googletest libgtest-dev            # unit tests
+  clang-14 libclang-rt-14-dev        # the second compiler, and libFuzzer with its sanitizer runtimes for tests/fuzz
   libbenchmark-dev                   # benchmarks in bench/
   espeak-ng                          # synthesised speech for the pitch corrector's tests
   libespeak-ng-dev                   # the same synthesiser as a library, for the benchmark's speech

@@ -1,5 +1,8 @@
 #include "story/Tale.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "core/TavikStoriesManager.h"
@@ -8,10 +11,18 @@
 using nlohmann::json;
 
 // The JSON reader fills the records by field name.
+// A number that a float or an int cannot hold is refused, not turned into another.
 void from_json(const json& j, Tale::TKF& k) {
-  j.at("t").get_to(k.t);
+  const json& t = j.at("t");
+  if (std::fabs(t.get<double>()) > std::numeric_limits<float>::max())
+    throw json::out_of_range::create(406, "\"t\" is beyond a float's range", &t);
+  t.get_to(k.t);
   const json& i = j.at("i");
   if (!i.is_number_integer()) throw json::type_error::create(302, "\"i\" must be an integer", &i);
+  const bool fits = i.is_number_unsigned() ? i.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                                           : i.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                                 i.get<std::int64_t>() <= std::numeric_limits<int>::max();
+  if (!fits) throw json::out_of_range::create(406, "\"i\" is beyond an int's range", &i);
   i.get_to(k.i);
 }
 

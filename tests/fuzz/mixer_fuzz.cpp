@@ -1,8 +1,10 @@
 // The audio mixers of the pack ("Sounds/Mixers/<name>"). Beyond "no crash", a mixer that
 // loads keeps the promises of AudioMixer.h: the first group is the master and the only one
 // without a parent, names are unique and found, each parent was listed before its child, and
-// volumes are 0 or more.
+// volumes are finite numbers of 0 or more (a number a float cannot hold is refused, not
+// turned into infinity).
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -34,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(!g.Name().empty(), "a group without a name");
     Require(mixer->FindGroup(g.Name()).get() == &g, "a group is not found by its name");
     Require(&g.GetMixer() == mixer.get(), "a group belongs to another mixer");
-    Require(g.Volume() >= 0 && g.EffectiveVolume() >= 0, "a negative volume");
+    Require(g.Volume() >= 0 && std::isfinite(g.Volume()), "a volume that is negative or not finite");
     if (i == 0) continue;
     Require(g.Parent() != nullptr, "a group other than the master has no parent");
     const std::string parentPath = g.Parent()->Path() + "/" + g.Name();

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -142,24 +143,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string probe = "fuzz probe";
   while (std::find(shape.keys.begin(), shape.keys.end(), probe) != shape.keys.end()) probe += '+';
 
-  Store first(file);
+  // What the stores reported, shown when a check fails.
+  std::vector<std::string> reports;
+  auto report = [&reports](const std::string& message) { reports.push_back(message); };
+  auto check = [&reports](bool holds, const char* what) {
+    if (!holds)
+      for (const std::string& r : reports) std::fprintf(stderr, "store reported: %.300s\n", r.c_str());
+    Require(holds, what);
+  };
+
+  Store first(file, report);
   for (const std::string& key : shape.keys) {
     (void)first.GetInt(key);
     (void)first.GetFloat(key);
     (void)first.GetString(key);
-    Require(first.HasKey(key) == first.KindOf(key).has_value() && first.HasKey(key) == first.Describe(key).has_value(),
+    check(first.HasKey(key) == first.KindOf(key).has_value() && first.HasKey(key) == first.Describe(key).has_value(),
             "HasKey, KindOf and Describe disagree on a key");
   }
   first.SetInt(probe, 1);
-  Require(first.Flush(), "Flush failed in a writable folder");
-  Require(!fs::exists(WithSuffix(file, ".tmp")), "Flush left its temporary file behind");
+  check(first.Flush(), "Flush failed in a writable folder");
+  check(!fs::exists(WithSuffix(file, ".tmp")), "Flush left its temporary file behind");
   if (shape.object && shape.depth <= kPlainDepth)
-    Require(!fs::exists(WithSuffix(file, ".bad")), "a JSON object was moved aside whole");
+    check(!fs::exists(WithSuffix(file, ".bad")), "a JSON object was moved aside whole");
 
-  const Store second(file);
-  Require(second.GetInt(probe) == 1, "the store did not read back the key it wrote");
+  const Store second(file, report);
+  check(second.GetInt(probe) == 1, "the store did not read back the key it wrote");
   for (const std::string& key : shape.keys) {
-    Require(first.KindOf(key) == second.KindOf(key) && first.Describe(key) == second.Describe(key),
+    check(first.KindOf(key) == second.KindOf(key) && first.Describe(key) == second.Describe(key),
             "a value read back differs from the one written");
   }
   return 0;

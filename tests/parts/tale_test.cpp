@@ -118,7 +118,9 @@ TEST(TaleTexts, RecordsAreFilledByFieldNameAndALaterDuplicateWins) {
       {"id": "d", "text": "card", "keyframes": []},
       {"id": "a", "text": "second"},
       {"id": 7, "text": "a bad entry is skipped"},
-      {"id": "e", "text": "bad timing", "keyframes": [{"t": 1, "i": 2.5}]}
+      {"id": "e", "text": "bad timing", "keyframes": [{"t": 1, "i": 2.5}]},
+      {"id": "f", "text": "too late for a float", "keyframes": [{"t": 1e39, "i": 2}]},
+      {"id": "g", "text": "too far for an int", "keyframes": [{"t": 1, "i": 4294967298}]}
   ]})");
   TestEngine e(pack.Config());
   Tale* tale = MakeTale(e);
@@ -133,7 +135,7 @@ TEST(TaleTexts, RecordsAreFilledByFieldNameAndALaterDuplicateWins) {
   EXPECT_EQ(k[0].i, 3);
   EXPECT_EQ(k[1].i, 5);
   EXPECT_EQ(tale->db.size(), 4u);
-  EXPECT_EQ(e.Log().Count("has a bad entry"), 2);
+  EXPECT_EQ(e.Log().Count("has a bad entry"), 4);
 }
 
 TEST(TaleTexts, AMissingOrBrokenDatabaseLeavesItEmptyWithAnError) {

@@ -216,6 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadMixer{R"({"groups": [{"name": "M"}, {"name": "M"}]})", "two groups are named \"M\""},
                       BadMixer{R"({"groups": [{"name": "M"}, {"name": "A", "volume": -1}]})", "0 or more"},
                       BadMixer{R"({"groups": [{"name": "M"}, {"name": "A", "volume": "loud"}]})", "0 or more"},
+                      BadMixer{R"({"groups": [{"name": "M"}, {"name": "A", "volume": 1e39}]})", "within a float's range"},
                       BadMixer{R"({"groups": [{"name": "M", "parent": "A"}, {"name": "A"}]})", "cannot have a parent"},
                       BadMixer{R"({"groups": [{"name": "M"}, {"name": "A", "parent": "B"}, {"name": "B"}]})",
                                "not a group listed before it"}));

@@ -2,7 +2,10 @@
 // fault names where it is, so that an author finds it from the one log line.
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <stdexcept>
 
@@ -42,10 +45,27 @@ std::string Text(const json& o, const char* key, const std::string& where, const
   return o[key].get<std::string>();
 }
 
+// A number as a float. One that a float cannot hold is refused, not turned into infinity.
+float AsFloat(const json& v, const std::string& where) {
+  const double d = v.get<double>();
+  if (std::fabs(d) > std::numeric_limits<float>::max()) Fail(where, "the number " + v.dump() + " is beyond a float's range");
+  return static_cast<float>(d);
+}
+
+// A whole number as an int. One that an int cannot hold is refused, not cut to another.
+int AsInt(const json& v, const std::string& where) {
+  const bool fits = v.is_number_unsigned()
+                        ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                        : v.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                              v.get<std::int64_t>() <= std::numeric_limits<int>::max();
+  if (!fits) Fail(where, "the number " + v.dump() + " is beyond an int's range");
+  return v.get<int>();
+}
+
 float Number(const json& o, const char* key, const std::string& where, float fallback) {
   if (!o.contains(key)) return fallback;
   if (!o[key].is_number()) Fail(where, std::string("\"") + key + "\" must be a number");
-  return o[key].get<float>();
+  return AsFloat(o[key], where);
 }
 
 bool Flag(const json& o, const char* key, const std::string& where, bool fallback) {
@@ -66,7 +86,7 @@ std::string At(const std::string& where, const char* key, size_t i) { return whe
 float KeyValue(const json& v, const std::string& where) {
   if (v.is_boolean()) return v.get<bool>() ? 1.0f : 0.0f;
   if (!v.is_number()) Fail(where, "a key's value must be a number, true or false, or a list of 2 to 4 numbers");
-  return v.get<float>();
+  return AsFloat(v, where);
 }
 
 class Parser {
@@ -89,7 +109,7 @@ class Parser {
       } else if (type == "int") {
         param.type = AnimatorParameterType::Int;
         if (p.contains("default") && !p["default"].is_number_integer()) Fail(where, "\"default\" must be a whole number");
-        param.defaultInt = p.value("default", 0);
+        if (p.contains("default")) param.defaultInt = AsInt(p["default"], where);
       } else if (type == "bool") {
         param.type = AnimatorParameterType::Bool;
         param.defaultBool = Flag(p, "default", where, false);
@@ -129,9 +149,9 @@ class Parser {
         if (a.is_boolean())
           ev.argument = a.get<bool>();
         else if (a.is_number_integer())
-          ev.argument = a.get<int>();
+          ev.argument = AsInt(a, w);
         else if (a.is_number())
-          ev.argument = a.get<float>();
+          ev.argument = AsFloat(a, w);
         else if (a.is_string())
           ev.argument = a.get<std::string>();
         else
@@ -171,7 +191,7 @@ class Parser {
       const std::string w = At(where, "keys", i);
       const json& k = keys[i];
       if (!k.is_array() || k.size() != 2 || !k[0].is_number()) Fail(w, "a key is [time, value]");
-      const float t = k[0].get<float>();
+      const float t = AsFloat(k[0], w);
       if (t < 0) Fail(w, "the time is negative");
       if (!curve.times.empty() && t <= curve.times.back()) Fail(w, "times must rise from key to key");
       const json& v = k[1];
@@ -298,7 +318,7 @@ class Parser {
     if (!flagLike) {
       if (!o.contains("value") || !o["value"].is_number()) Fail(where, "\"value\" must be a number");
       if (type == AnimatorParameterType::Int && !o["value"].is_number_integer()) Fail(where, "\"value\" must be a whole number");
-      c.threshold = o["value"].get<float>();
+      c.threshold = AsFloat(o["value"], where);
     } else if (o.contains("value")) {
       Fail(where, "mode \"" + mode + "\" takes no value");
     }

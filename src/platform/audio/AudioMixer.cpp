@@ -1,5 +1,6 @@
 #include "platform/audio/AudioMixer.h"
 
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace platform {
@@ -32,9 +33,11 @@ std::shared_ptr<AudioMixer> AudioMixer::Parse(std::string_view json, std::string
     g->mixer_ = mixer.get();
     if (mixer->FindGroup(g->name_)) return fail("two groups are named \"" + g->name_ + "\"");
     if (entry.contains("volume")) {
-      if (!entry["volume"].is_number() || entry["volume"].get<double>() < 0)
-        return fail("the volume of \"" + g->name_ + "\" must be a number of 0 or more");
-      g->volume_ = entry["volume"].get<float>();
+      // A number beyond a float's range would become an infinite gain.
+      const nlohmann::json& v = entry["volume"];
+      if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > std::numeric_limits<float>::max())
+        return fail("the volume of \"" + g->name_ + "\" must be a number of 0 or more, within a float's range");
+      g->volume_ = v.get<float>();
     }
     const bool isMaster = mixer->groups_.empty();
     if (entry.contains("parent")) {

@@ -13,7 +13,7 @@
 //
 // - "groups" lists the groups in order; the first is the master group and has no parent.
 // - "name" (text, required) is unique within the mixer.
-// - "volume" (number, 0 or more, default 1) is a linear gain: 1 leaves the sound as it
+// - "volume" (number, 0 or more and within a float's range, default 1) is a linear gain: 1 leaves the sound as it
 //   is, 0.5 halves its amplitude.
 // - "parent" (text, default the master group) names a group listed before this one.
 // A file that breaks these rules loads as nothing and logs why.
