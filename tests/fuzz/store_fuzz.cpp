@@ -158,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)first.GetFloat(key);
     (void)first.GetString(key);
     check(first.HasKey(key) == first.KindOf(key).has_value() && first.HasKey(key) == first.Describe(key).has_value(),
-            "HasKey, KindOf and Describe disagree on a key");
+          "HasKey, KindOf and Describe disagree on a key");
   }
   first.SetInt(probe, 1);
   check(first.Flush(), "Flush failed in a writable folder");
@@ -170,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(second.GetInt(probe) == 1, "the store did not read back the key it wrote");
   for (const std::string& key : shape.keys) {
     check(first.KindOf(key) == second.KindOf(key) && first.Describe(key) == second.Describe(key),
-            "a value read back differs from the one written");
+          "a value read back differs from the one written");
   }
   return 0;
 }
