@@ -86,6 +86,7 @@ class Component : public Item {
   Object* object_ = nullptr;
   bool created_ = false;      // OnCreate has run
   bool destroying_ = false;   // destruction requested
+  bool destroyed_ = false;    // OnDestroy has run
 };
 
 // A component that can be enabled and disabled and has frame steps and timed sequences.
