@@ -96,7 +96,10 @@ void Engine::ReportCurrentException(const Component* c, const std::string& where
     what = e.what();
   } catch (...) {
   }
-  ReportError(c, where.empty() ? what : what + " (" + where + ")");
+  if (c || where.empty())
+    ReportError(c, what);
+  else
+    log_.Error(what + " (" + where + ")");
 }
 
 void Engine::GuardedCall(const Component* c, void (*call)(void*), void* fn) {
@@ -121,7 +124,7 @@ void Engine::SafePoint() {
     dead.swap(graveyard_);
     dead.clear();
   }
-  CompactFrameList();
+  CompactPasses();
 }
 
 size_t Engine::SequenceCount() const { return scheduler_->Count(); }
@@ -173,13 +176,42 @@ void Engine::RunPendingStarts() {
   }
 }
 
-void Engine::RunPass(void (Component::*entry)()) {
+void Engine::RunPass(Pass pass, void (Component::*entry)()) {
   // Behaviours added during the pass wait for the next; the list is compacted only at a
   // safe point, so indices stay valid while the pass runs.
-  const size_t n = frameList_.size();
+  const std::vector<Behaviour*>& list = passes_[pass].list;
+  const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = frameList_[i];
+    Behaviour* b = list[i];
     if (b && b->live_ && b->started_) Call(*b, entry);
+  }
+}
+
+void Engine::Enlist(Behaviour& b) {
+  const uint8_t entries = b.GetType().Entries(typeid(b));
+  for (int p = 0; p < kPassCount; ++p)
+    if (entries & (1 << p)) {
+      b.passSlot_[static_cast<size_t>(p)] = static_cast<int32_t>(passes_[static_cast<size_t>(p)].list.size());
+      passes_[static_cast<size_t>(p)].list.push_back(&b);
+    }
+}
+
+void Engine::Delist(Behaviour& b) {
+  for (size_t p = 0; p < kPassCount; ++p)
+    if (int32_t& slot = b.passSlot_[p]; slot >= 0) {
+      passes_[p].list[static_cast<size_t>(slot)] = nullptr;
+      ++passes_[p].holes;
+      slot = -1;
+    }
+}
+
+void Engine::CompactPasses() {
+  for (size_t p = 0; p < kPassCount; ++p) {
+    PassList& pl = passes_[p];
+    if (pl.holes == 0 || pl.holes * 4 <= pl.list.size()) continue;
+    std::erase(pl.list, nullptr);
+    for (size_t i = 0; i < pl.list.size(); ++i) pl.list[i]->passSlot_[p] = static_cast<int32_t>(i);
+    pl.holes = 0;
   }
 }
 
@@ -196,14 +228,14 @@ void Engine::Frame(double dt) {
   fixedAccumulator_ += time_.deltaTime;
   while (fixedAccumulator_ + 1e-7 >= time_.fixedDeltaTime) {
     fixedAccumulator_ -= time_.fixedDeltaTime;
-    RunPass(&Component::OnFixedUpdate);
+    RunPass(kPassFixed, &Component::OnFixedUpdate);
     RunPhase(FramePhase::Physics);
   }
   RunPendingStarts();
-  RunPass(&Component::OnUpdate);
+  RunPass(kPassUpdate, &Component::OnUpdate);
   scheduler_->ResumeAfterUpdate();
   RunPhase(FramePhase::Animation);
-  RunPass(&Component::OnLateUpdate);
+  RunPass(kPassLate, &Component::OnLateUpdate);
   RunPhase(FramePhase::Layout);
   RunPhase(FramePhase::Render);
   scheduler_->ResumeEndOfFrame();
@@ -217,7 +249,7 @@ void Engine::Frame(double dt) {
 void Engine::SetApplicationPaused(bool paused) {
   Scope scope(*this);
   std::vector<Ref<Behaviour>> live;
-  for (Behaviour* b : frameList_)
+  for (Behaviour* b : passes_[kPassPause].list)
     if (b && b->live_) live.emplace_back(b);
   for (const auto& r : live)
     if (Behaviour* b = r.Get(); b && b->live_) Dispatch(b, [&] { b->OnApplicationPause(paused); });

@@ -6,6 +6,7 @@
 // hand (class-wide properties such as a singleton's Instance). Main thread only, unless a
 // function says otherwise.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -214,6 +215,9 @@ class Engine {
   size_t SequenceCount() const;
 
  private:
+  // The lists of behaviours with one per-frame entry point; in the order of the kEntry bits.
+  enum Pass { kPassFixed, kPassUpdate, kPassLate, kPassPause, kPassCount };
+
   friend class Object;
   friend class Transform;
   friend class Component;
@@ -238,6 +242,7 @@ class Engine {
   // ---- errors (Engine.cpp) ----
   void GuardedCall(const Component* c, void (*call)(void*), void* fn);
   void Call(Component& c, void (Component::*entry)());
+  // Logs the exception being handled: named after c, or after where when there is no c.
   void ReportCurrentException(const Component* c, const std::string& where = {});
   void SafePoint();
 
@@ -268,14 +273,16 @@ class Engine {
 
   // ---- the frame (Engine.cpp) ----
   void RunPendingStarts();
-  void RunPass(void (Component::*entry)());
+  void RunPass(Pass pass, void (Component::*entry)());
+  void Enlist(Behaviour& b);
+  void Delist(Behaviour& b);
 
   // ---- destruction (EngineDestruction.cpp) ----
   void FlushDestroyed();
   void DestroyNow(const std::vector<Object*>& roots, bool immediate);
   void DestroyComponentNow(Component& c);
   void Free(Object& o);
-  void CompactFrameList();
+  void CompactPasses();
 
   // ---- scenes (EngineScenes.cpp) ----
   // Performs the requested loads; the frame calls it at its end.
@@ -301,8 +308,13 @@ class Engine {
   std::unique_ptr<Scheduler> scheduler_;
 
   std::vector<std::unique_ptr<Object>> objects_;
-  std::vector<Behaviour*> frameList_;  // every behaviour, in creation order; holes are null
-  size_t frameListHoles_ = 0;
+  // The behaviours that have each per-frame entry point (fixed step, frame step, late step,
+  // application pause), in creation order; holes are null until the next safe point.
+  struct PassList {
+    std::vector<Behaviour*> list;
+    size_t holes = 0;
+  };
+  std::array<PassList, kPassCount> passes_;
   std::vector<Ref<Behaviour>> pendingStart_;
 
   std::vector<std::unique_ptr<Scene>> scenes_;  // loaded scenes; [0] holds the kept objects

@@ -46,11 +46,7 @@ void Engine::DestroyComponentNow(Component& c) {
     Call(c, &Component::OnDestroy);
   }
   if (!c.Alive()) return;  // its object went meanwhile
-  if (auto* b = dynamic_cast<Behaviour*>(&c); b && b->updateSlot_ >= 0) {
-    frameList_[static_cast<size_t>(b->updateSlot_)] = nullptr;
-    b->updateSlot_ = -1;
-    ++frameListHoles_;
-  }
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) Delist(*b);
   Unregister(c);
   auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
   if (it != o.components_.end()) {
@@ -109,11 +105,7 @@ void Engine::DestroyNow(const std::vector<Object*>& roots, bool immediate) {
 
 void Engine::Free(Object& o) {
   for (auto& c : o.components_) {
-    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->updateSlot_ >= 0) {
-      frameList_[static_cast<size_t>(b->updateSlot_)] = nullptr;
-      b->updateSlot_ = -1;
-      ++frameListHoles_;
-    }
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) Delist(*b);
     Unregister(*c);
   }
   Unregister(o);
@@ -139,13 +131,6 @@ void Engine::FlushDestroyed() {
       if (Object* o = r.Get()) objs.push_back(o);
     if (!objs.empty()) DestroyNow(objs, false);
   }
-}
-
-void Engine::CompactFrameList() {
-  if (frameListHoles_ == 0 || frameListHoles_ * 4 <= frameList_.size()) return;
-  std::erase(frameList_, nullptr);
-  for (size_t i = 0; i < frameList_.size(); ++i) frameList_[i]->updateSlot_ = static_cast<int32_t>(i);
-  frameListHoles_ = 0;
 }
 
 }  // namespace platform

@@ -70,10 +70,7 @@ Component* Engine::AddComponent(Object& o, std::unique_ptr<Component> c) {
   raw->object_ = &o;
   Register(*raw);
   o.components_.push_back(std::move(c));
-  if (auto* b = dynamic_cast<Behaviour*>(raw)) {
-    b->updateSlot_ = static_cast<int32_t>(frameList_.size());
-    frameList_.push_back(b);
-  }
+  if (auto* b = dynamic_cast<Behaviour*>(raw)) Enlist(*b);
   if (buildDepth_ > 0)
     built_.push_back(&o);
   else if (o.activeInHierarchy_ && !DestroyingUp(o))

@@ -68,7 +68,7 @@ SequenceHandle Scheduler::Start(Behaviour& owner, Sequence seq) {
   Routine& routine = *r;
   routines_.push_back(std::move(r));
   byId_.emplace(routine.id, &routine);
-  byOwner_[&owner].push_back(&routine);
+  owner.sequences_.push_back(&routine);
   const SequenceHandle handle{routine.id};
   Step(routine);  // runs at once up to its first wait
   return handle;
@@ -100,7 +100,12 @@ void Scheduler::Step(Routine& r) {
   }
   r.running = false;
   if (r.stopped) DestroyFrames(r);
-  if (r.stack.empty()) ++ended_;
+  if (r.stack.empty())
+    ++ended_;
+  else if (r.kind == Routine::Kind::EndOfFrame && !r.atEndOfFrame) {
+    r.atEndOfFrame = true;
+    endOfFrame_.push_back(&r);
+  }
 }
 
 void Scheduler::Halt(Routine& r) {
@@ -115,12 +120,13 @@ void Scheduler::Stop(SequenceHandle h) {
 }
 
 void Scheduler::StopOwnedBy(const Behaviour& owner) {
-  auto it = byOwner_.find(&owner);
-  if (it == byOwner_.end()) return;
   // The owner may go now: its routines are no longer reached through it.
-  std::vector<Routine*> owned = std::move(it->second);
-  byOwner_.erase(it);
-  for (Routine* r : owned) Halt(*r);
+  std::vector<Routine*> owned;
+  owned.swap(const_cast<Behaviour&>(owner).sequences_);
+  for (Routine* r : owned) {
+    r->listed = false;
+    Halt(*r);
+  }
 }
 
 void Scheduler::ResumeAfterUpdate() {
@@ -153,10 +159,12 @@ void Scheduler::ResumeAfterUpdate() {
 }
 
 void Scheduler::ResumeEndOfFrame() {
-  const size_t n = routines_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Routine& r = *routines_[i];
-    if (!r.stopped && !r.stack.empty() && r.kind == Routine::Kind::EndOfFrame) Step(r);
+  // Sequences that wait for the end of the frame again, or start now, wait for the next.
+  std::vector<Routine*> due;
+  due.swap(endOfFrame_);
+  for (Routine* r : due) {
+    r->atEndOfFrame = false;
+    if (!r->stopped && !r->stack.empty() && r->kind == Routine::Kind::EndOfFrame) Step(*r);
   }
   Sweep();
 }
@@ -165,18 +173,14 @@ void Scheduler::Sweep() {
   if (ended_ == 0) return;
   ended_ = 0;
   std::erase_if(routines_, [this](const std::unique_ptr<Routine>& r) {
-    if (r->running) {
-      ++ended_;  // look again at the next sweep
+    if (r->running || r->atEndOfFrame) {
+      if (r->stopped || r->stack.empty()) ++ended_;  // look again at the next sweep
       return false;
     }
     if (r->stopped) DestroyFrames(*r);
     if (!r->stack.empty()) return false;
     byId_.erase(r->id);
-    // Unless it was stopped with all of its owner's, the owner still lists it.
-    if (auto it = byOwner_.find(r->owner); it != byOwner_.end()) {
-      std::erase(it->second, r.get());
-      if (it->second.empty()) byOwner_.erase(it);
-    }
+    if (r->listed) std::erase(r->owner->sequences_, r.get());
     return true;
   });
 }

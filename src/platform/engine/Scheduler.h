@@ -1,7 +1,7 @@
 #pragma once
 // The engine's runner of timed sequences (internal to the engine).
 //
-// Sequences are indexed by owner, so stopping those of a behaviour (when its object is
+// Each behaviour lists the sequences it owns, so stopping those of a behaviour (when its object is
 // deactivated or either is destroyed) costs what it owns, not what runs in the whole engine.
 
 #include <functional>
@@ -18,17 +18,20 @@ class Behaviour;
 class Engine;
 
 struct Routine {
-  enum class Kind { Run, Seconds, NextFrame, EndOfFrame, Until };
-  uint64_t id = 0;
-  const Behaviour* owner = nullptr;  // alive while the routine is not stopped
-  std::vector<Sequence::Handle> stack;  // innermost last; owned
+  enum class Kind : uint8_t { Run, Seconds, NextFrame, EndOfFrame, Until };
+  // What the resume points look at first, together.
   Kind kind = Kind::Run;
-  double due = 0;
-  uint64_t frame = 0;  // frame in which the wait began
-  std::function<bool()> until;
   bool stopped = false;
   bool running = false;
+  bool atEndOfFrame = false;  // in the list of those waiting for the end of the frame
+  bool listed = true;         // in its owner's list (the owner is then alive)
+  uint64_t frame = 0;         // frame in which the wait began
+  double due = 0;
+  std::vector<Sequence::Handle> stack;  // innermost last; owned
+  Behaviour* owner = nullptr;           // alive while the routine is not stopped
   Engine* engine = nullptr;
+  uint64_t id = 0;
+  std::function<bool()> until;
 };
 
 class Scheduler {
@@ -54,7 +57,7 @@ class Scheduler {
   Engine& engine_;
   std::vector<std::unique_ptr<Routine>> routines_;  // in the order they started
   std::unordered_map<uint64_t, Routine*> byId_;
-  std::unordered_map<const Behaviour*, std::vector<Routine*>> byOwner_;
+  std::vector<Routine*> endOfFrame_;  // waiting for the end of the frame, in order
   size_t ended_ = 0;  // routines that ended or stopped since the last sweep
   uint64_t nextId_ = 1;
 };
