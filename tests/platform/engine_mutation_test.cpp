@@ -251,14 +251,20 @@ TEST_F(EngineMutation, ASceneLoadAskedForInsideTheFrameWaitsForItsEnd) {
   EXPECT_EQ(e->ActiveScene()->Name(), "calm");
   EXPECT_EQ(e->Find("resident"), nullptr);
 
-  e->LoadSceneNow("busy");
-  Frames(1);
+  // The caller comes first in the pass, so the residents after it go while the pass runs.
+  e->RegisterScene("busy behind a caller", [](Engine& en) {
+    Object* caller = en.CreateObject("caller");
+    Hook* h = caller->AddComponent<Hook>();
+    h->tag = "caller";
+    h->onUpdate = [](Hook& self) { self.GetEngine().LoadSceneNow("calm"); };
+    for (int i = 0; i < 200; ++i) en.CreateObject("resident")->AddComponent<Hook>()->tag = "resident";
+  });
+  e->LoadSceneNow("busy behind a caller");
   g_calls.clear();
-  Object* caller = e->CreateObject("caller");
-  AddHook(caller, "caller", [](Hook& h) { h.onUpdate = [](Hook& self) { self.GetEngine().LoadSceneNow("calm"); }; });
-  e->Frame(1.0 / 60);  // starts the caller
   e->Frame(1.0 / 60);
   EXPECT_EQ(e->ActiveScene()->Name(), "calm");
+  EXPECT_EQ(Count("caller.update"), 1);
+  EXPECT_EQ(Count("resident.update"), 200) << "the rest of the pass ran, once each";
   EXPECT_EQ(Count("resident.destroy"), 200);
   Frames(2);
 }

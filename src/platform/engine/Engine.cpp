@@ -217,7 +217,6 @@ void Engine::CompactPasses() {
 
 void Engine::Frame(double dt) {
   Scope scope(*this);
-  inFrame_ = true;
   time_.deltaTime = static_cast<float>(dt) * time_.timeScale;
   time_.time += dt * time_.timeScale;
   time_.unscaledTime += dt;
@@ -242,7 +241,6 @@ void Engine::Frame(double dt) {
   FlushDestroyed();
   ProcessSceneLoads();
   RunPhase(FramePhase::Audio);
-  inFrame_ = false;
   if (services_.store && services_.store->Dirty()) services_.store->Flush();
 }
 

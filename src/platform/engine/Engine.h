@@ -326,7 +326,6 @@ class Engine {
 
   int buildDepth_ = 0;
   int depth_ = 0;  // Scopes open
-  bool inFrame_ = false;
   // Items destroyed at once, kept until the outermost scope ends.
   std::vector<std::unique_ptr<Item>> graveyard_;
   std::vector<Ref<Object>> built_;
