@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/backends/headless/HeadlessDevice.h"
 #include "platform/engine/Engine.h"
@@ -111,8 +112,59 @@ void BM_FrameOfSequences(benchmark::State& state) {
   engine->Frame(kFrame);
   for (auto _ : state) engine->Frame(kFrame);
   state.SetItemsProcessed(state.iterations() * sequences);
+  state.counters["per_sequence"] = benchmark::Counter(static_cast<double>(sequences),
+                                                      benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FrameOfSequences)->ArgName("sequences")->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameOfSequences)->ArgName("sequences")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// ---- costs that must stay linear in what runs ----------------------------------------
+
+// Destroying N objects that each run a sequence: each destruction stops what its object
+// owns, whatever else runs.
+void BM_TeardownOfObjectsWithSequences(benchmark::State& state) {
+  const int64_t n = state.range(0);
+  BenchEngine engine;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<platform::Object*> objects;
+    objects.reserve(static_cast<size_t>(n));
+    for (int64_t i = 0; i < n; ++i) {
+      objects.push_back(engine->CreateObject("ticker"));
+      objects.back()->AddComponent<Ticker>();
+    }
+    engine->Frame(kFrame);
+    state.ResumeTiming();
+    for (platform::Object* o : objects) engine->Destroy(o);
+    engine->Frame(kFrame);
+  }
+  state.counters["per_object"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TeardownOfObjectsWithSequences)
+    ->ArgName("objects")
+    ->RangeMultiplier(4)
+    ->Range(1000, 64000)
+    ->Unit(benchmark::kMillisecond);
+
+// A frame that makes and destroys 100 objects among N running sequences.
+void BM_SpawnFrameAmongSequences(benchmark::State& state) {
+  BenchEngine engine;
+  for (int64_t i = 0; i < state.range(0); ++i) engine->CreateObject("ticker")->AddComponent<Ticker>();
+  engine->CreateObject("spawner")->AddComponent<Spawner>()->count = 100;
+  engine->Frame(kFrame);
+  engine->Frame(kFrame);
+  for (auto _ : state) engine->Frame(kFrame);
+  // What the frame costs beyond resuming the N sequences is the spawning itself.
+  state.counters["per_sequence"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                      benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SpawnFrameAmongSequences)
+    ->ArgName("sequences")
+    ->RangeMultiplier(4)
+    ->Range(1000, 64000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

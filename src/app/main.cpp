@@ -148,8 +148,7 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnSignal);
 
   if (runner) runner->RunBeforeFirstFrame();
-  engine.LoadScene(kFirstScene);
-  engine.ProcessSceneLoads();
+  engine.LoadSceneNow(kFirstScene);
 
   const double dt = 1.0 / options->frameRate;
   int status = 0;

@@ -38,8 +38,7 @@ TestEngine::Config WithScenes() {
 class MainScene {
  public:
   MainScene() : e_(WithScenes()) {
-    e_->LoadScene(kFirstScene);
-    e_->ProcessSceneLoads();
+    e_->LoadSceneNow(kFirstScene);
     e_.Frames(1);
   }
   TestEngine& test() { return e_; }

@@ -47,8 +47,7 @@ TestEngine::Config WithScenes() {
 // Stores the given settings, then starts the first scene and runs a frame.
 void Start(TestEngine& e, const std::function<void(platform::Store&)>& prefs = {}) {
   if (prefs) prefs(e->Prefs());
-  e->LoadScene(kFirstScene);
-  e->ProcessSceneLoads();
+  e->LoadSceneNow(kFirstScene);
   e.Frames(1);
 }
 

@@ -54,8 +54,7 @@ TEST(SingletonBase, ALaterCopyDestroysItsOwnObjectAndTheFirstStays) {
     o->AddComponent<Jukebox>();
     en.CreateObject("Child", o->GetTransform());
   });
-  e->LoadScene("home");
-  e->ProcessSceneLoads();
+  e->LoadSceneNow("home");
   Jukebox* first = Jukebox::Instance();
   e->LoadScene("home");
   e.Frames(2);
@@ -83,8 +82,7 @@ TEST(SingletonBase, ANonPersistentInstanceGoesWithItsScene) {
   TestEngine e;
   e->RegisterScene("a", [](Engine& en) { en.CreateObject("local")->AddComponent<Jukebox>()->isPersistent = false; });
   e->RegisterScene("b", [](Engine&) {});
-  e->LoadScene("a");
-  e->ProcessSceneLoads();
+  e->LoadSceneNow("a");
   EXPECT_TRUE(Jukebox::Exists());
   e->LoadScene("b");
   e.Frames(1);

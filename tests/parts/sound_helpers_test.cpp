@@ -215,8 +215,7 @@ TestEngine::Config WithScenes() {
 
 TEST(GlobalSoundsScene, ThePersistentObjectCarriesTheManagerWithThreeSourcesAndThePacksSounds) {
   TestEngine e(WithScenes());
-  e->LoadScene(kFirstScene);
-  e->ProcessSceneLoads();
+  e->LoadSceneNow(kFirstScene);
   e.Frames(1);
   Object* root = e->Find("Tavik Stories");
   ASSERT_NE(root, nullptr);

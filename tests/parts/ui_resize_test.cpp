@@ -45,8 +45,7 @@ class MainScene {
       : e_(TestEngine::Config{screen, TAVIK_PACK_DIR, true}) {
     UIResize::ResetClassWideState();
     if (prefs) prefs(e_->Prefs());
-    e_->LoadScene(kFirstScene);
-    e_->ProcessSceneLoads();
+    e_->LoadSceneNow(kFirstScene);
     e_.Frames(1);
   }
   TestEngine& test() { return e_; }

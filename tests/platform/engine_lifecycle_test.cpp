@@ -226,8 +226,7 @@ TEST_F(EngineLifecycle, ObjectsKeptAcrossLoadsSurviveAndTheRestIsReplaced) {
     en.DontDestroyOnLoad(kept);
   });
   e->RegisterScene("two", [](Engine& en) { en.CreateObject("other"); });
-  e->LoadScene("one");
-  e->ProcessSceneLoads();
+  e->LoadSceneNow("one");
   EXPECT_EQ(e->ActiveScene()->Name(), "one");
   Ref<Object> kept = e->Find("kept");
   Ref<Object> local = e->Find("local");
@@ -248,8 +247,7 @@ TEST_F(EngineLifecycle, ObjectsKeptAcrossLoadsSurviveAndTheRestIsReplaced) {
 TEST_F(EngineLifecycle, ABackgroundLoadWaitsUntilActivationIsAllowed) {
   e->RegisterScene("first", [](Engine&) {});
   e->RegisterScene("loader", [](Engine&) {});
-  e->LoadScene("first");
-  e->ProcessSceneLoads();
+  e->LoadSceneNow("first");
   auto load = e->LoadSceneAsync("loader");
   load->allowSceneActivation = false;
   e.Frames(10);

@@ -119,14 +119,14 @@ TEST_F(SequenceTest, SequencesStopByHandleWithTheirOwnerAndOnDeactivation) {
 
   e->Destroy(t->GetObject());
   e.Frames(3);  // the owner and its sequence are gone; nothing touches freed memory
-  EXPECT_EQ(e->GetScheduler().Count(), 0u);
+  EXPECT_EQ(e->SequenceCount(), 0u);
 }
 
 TEST_F(SequenceTest, AnErrorEndsTheSequenceAndIsLoggedWithItsOwner) {
   t->StartSequence(t->Failing());
   e.Frames(2);
   EXPECT_TRUE(e.Log().Contains("broken step (in Timer on 'timer')"));
-  EXPECT_EQ(e->GetScheduler().Count(), 0u);
+  EXPECT_EQ(e->SequenceCount(), 0u);
 }
 
 TEST_F(SequenceTest, StartingOnAnInactiveObjectIsRefused) {

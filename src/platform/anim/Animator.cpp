@@ -381,13 +381,7 @@ void Animator::FireEvents(const std::vector<PendingEvent>& events) {
     for (const auto& r : receivers) {
       Component* c = r.Get();
       if (!c) continue;
-      try {
-        c->GetType().FindOp(pe.event->function)->call(*c, pe.event->argument);
-      } catch (const std::exception& e) {
-        engine.ReportError(c, e.what());
-      } catch (...) {
-        engine.ReportError(c, "unknown error");
-      }
+      engine.Dispatch(c, [&] { c->GetType().FindOp(pe.event->function)->call(*c, pe.event->argument); });
     }
   }
 }

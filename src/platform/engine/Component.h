@@ -34,7 +34,9 @@
 // children. An exception thrown out of an entry point ends that call only: the engine
 // logs it as an error naming the component and its object and goes on with the frame.
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Handle.h"
 #include "platform/engine/Reflection.h"
@@ -44,6 +46,7 @@ namespace platform {
 
 class Engine;
 class Object;
+struct Routine;
 class Transform;
 struct PointerEvent;
 
@@ -86,6 +89,7 @@ class Component : public Item {
   Object* object_ = nullptr;
   bool created_ = false;      // OnCreate has run
   bool destroying_ = false;   // destruction requested
+  bool destroyed_ = false;    // OnDestroy has run
 };
 
 // A component that can be enabled and disabled and has frame steps and timed sequences.
@@ -112,11 +116,15 @@ class Behaviour : public Component {
 
  private:
   friend class Engine;
+  friend class Scheduler;
   bool enabled_ = true;
   bool live_ = false;     // OnEnable has run and OnDisable has not
   bool started_ = false;  // OnStart has run
   bool queuedStart_ = false;
-  int32_t updateSlot_ = -1;  // position in the engine's frame list
+  // Position in each of the engine's lists of behaviours with a per-frame entry point.
+  std::array<int32_t, 4> passSlot_{-1, -1, -1, -1};
+  // The timed sequences it owns that are running.
+  std::vector<Routine*> sequences_;
 };
 
 }  // namespace platform

@@ -6,11 +6,13 @@
 // hand (class-wide properties such as a singleton's Instance). Main thread only, unless a
 // function says otherwise.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -106,15 +108,29 @@ class Engine {
   // order they were added. Returns an id for RemoveFramePhase.
   int AddFramePhase(FramePhase phase, std::function<void()> work);
   void RemoveFramePhase(int id);
-  // The application loses (true) or regains (false) the foreground.
+  // The application loses (true) or regains (false) the foreground. The settings are
+  // saved at once on losing it.
   void SetApplicationPaused(bool paused);
   // Asks the frame loop to end after the current frame.
   void Quit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
 
+  // Runs f, a call into the code of component c (an entry point, an event handler, an
+  // animation event, a sequence's condition). Whatever f throws is caught and logged as
+  // "<what> (in <Type> on '<object>')", and the caller goes on. Objects destroyed at once
+  // inside f have their handles emptied at once but their memory freed only when the
+  // outermost call into the engine returns, so code that still holds a pointer to them
+  // while f runs does not touch freed memory. c may be null (work of a frame phase).
+  template <class F>
+  void Dispatch(const Component* c, F&& f) {
+    GuardedCall(c, [](void* fn) { (*static_cast<std::remove_reference_t<F>*>(fn))(); }, &f);
+  }
+
   // ---- objects ----
   // A new active object under parent (nullptr: a root of the active scene) with a
-  // transform of type T (Transform or RectTransform).
+  // transform of type T (Transform or RectTransform). A parent that is being destroyed at
+  // this moment (inside its OnDisable or OnDestroy) cannot take children: the object is
+  // made at the root of the active scene instead, and an error says so.
   template <class T = Transform>
   Object* CreateObject(std::string name, Transform* parent = nullptr) {
     return CreateObjectWith(std::move(name), parent, std::unique_ptr<Transform>(new T()));
@@ -122,7 +138,9 @@ class Engine {
   // Destroys an object with its children, or one component, at the end of the frame.
   void Destroy(Object* object);
   void Destroy(Component* component);
-  // Destroys at once, for the few places that cannot wait for the end of the frame.
+  // Destroys at once, for the few places that cannot wait for the end of the frame: the
+  // object and its children get OnDisable and OnDestroy and every handle to them empties
+  // before this returns.
   void DestroyImmediate(Object* object);
   // Keeps a root object (and its hierarchy) alive across scene loads.
   void DontDestroyOnLoad(Object* object);
@@ -149,12 +167,16 @@ class Engine {
   std::vector<std::string> SceneNames() const;
   // Replaces the loaded scenes (except objects kept across loads) with a new copy of the
   // named scene at the end of the frame. An unknown name logs an error and loads nothing.
+  // The settings are saved before the scene changes.
   void LoadScene(const std::string& name);
+  // The same, at once when called between frames (before the first frame, say); inside a
+  // frame it waits for the frame's end as LoadScene does.
+  void LoadSceneNow(const std::string& name);
   // Loads in the background; the scene replaces the loaded ones at the end of the first
   // frame in which its allowSceneActivation is true.
   std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name);
-  // Performs requested loads now; the frame loop calls it at the end of every frame.
-  void ProcessSceneLoads();
+  // The scene new root objects go to. While the loaded scenes are replaced it is already
+  // the incoming one.
   Scene* ActiveScene() const { return active_; }
   std::vector<Scene*> LoadedScenes() const;
 
@@ -185,35 +207,92 @@ class Engine {
   // Visits objects in hierarchy order, scene by scene; stops when f returns false.
   void ForEachObject(bool includeInactive, const std::function<bool(Object&)>& f) const;
 
-  // ---- for the engine's own classes ----
-  std::vector<Transform*>& RootsOf(Scene& s) { return s.roots_; }
-  void Reparent(Transform& t, Transform* parent);
-  void SetActive(Object& o, bool active);
-  void SetEnabled(Behaviour& b, bool on);
-  Component* AddComponent(Object& o, std::unique_ptr<Component> c);
-  Scheduler& GetScheduler() { return *scheduler_; }
-  // Runs one entry point; an exception is logged with the component's name.
-  void Call(Component& c, void (Component::*entry)());
+  // ---- counts and errors ----
+  // Logs an error naming the component and its object: "<what> (in <Type> on '<object>')".
   void ReportError(const Component* c, const std::string& what);
   size_t ObjectCount() const { return objects_.size(); }
+  // Timed sequences that have not ended.
+  size_t SequenceCount() const;
 
  private:
+  // The lists of behaviours with one per-frame entry point; in the order of the kEntry bits.
+  enum Pass { kPassFixed, kPassUpdate, kPassLate, kPassPause, kPassCount };
+
+  friend class Object;
+  friend class Transform;
+  friend class Component;
+  friend class Behaviour;
+  friend class Scheduler;
+
+  // Held while the engine or component code runs on the engine's behalf. Memory of objects
+  // destroyed at once is freed when the outermost scope ends, never under a running loop.
+  class Scope {
+   public:
+    explicit Scope(Engine& e) : e_(e) { ++e_.depth_; }
+    ~Scope() {
+      if (--e_.depth_ == 0) e_.SafePoint();
+    }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    Engine& e_;
+  };
+
+  // ---- errors (Engine.cpp) ----
+  void GuardedCall(const Component* c, void (*call)(void*), void* fn);
+  void Call(Component& c, void (Component::*entry)());
+  // Logs the exception being handled: named after c, or after where when there is no c.
+  void ReportCurrentException(const Component* c, const std::string& where = {});
+  void SafePoint();
+
+  // ---- life (EngineLifecycle.cpp) ----
   Object* CreateObjectWith(std::string name, Transform* parent, std::unique_ptr<Transform> transform);
+  Component* AddComponent(Object& o, std::unique_ptr<Component> c);
   void Register(Item& item);
   void Unregister(Item& item);
   void Wake(Object& o);
   void WakeBuilt();
-  void RefreshActive(Object& o, std::vector<Object*>& woke, std::vector<Object*>& slept);
+  // Brings the hierarchy under o in step with its active flags: objects that went to sleep
+  // are disabled and their sequences stopped, those that woke are created and enabled.
+  void ApplyActivation(Object& o);
   void Sleep(Object& o);
   void GoLive(Behaviour& b);
   void GoDormant(Behaviour& b);
+  void SetActive(Object& o, bool active);
+  void SetEnabled(Behaviour& b, bool on);
+  // Moves t under parent (nullptr: a root of the active scene); false when refused
+  // because t or parent is being destroyed at this moment.
+  bool Reparent(Transform& t, Transform* parent);
+  std::vector<Transform*>& RootsOf(Scene& s) { return s.roots_; }
+  // Destruction was requested for o or one of its ancestors.
+  static bool DestroyingUp(const Object& o);
+  // o or one of its ancestors is in a destruction being carried out right now.
+  static bool BeingFreed(const Object& o);
+  Scheduler& GetScheduler() { return *scheduler_; }
+
+  // ---- the frame (Engine.cpp) ----
   void RunPendingStarts();
-  void RunPass(void (Component::*entry)());
+  void RunPass(Pass pass, void (Component::*entry)());
+  void Enlist(Behaviour& b);
+  void Delist(Behaviour& b);
+
+  // ---- destruction (EngineDestruction.cpp) ----
   void FlushDestroyed();
   void DestroyNow(const std::vector<Object*>& roots, bool immediate);
   void DestroyComponentNow(Component& c);
+  void Free(Object& o);
+  void CompactPasses();
+
+  // ---- scenes (EngineScenes.cpp) ----
+  // Performs the requested loads; the frame calls it at its end.
+  void ProcessSceneLoads();
   void LoadNow(const std::string& name);
+
+  // ---- copies (EngineCopies.cpp) ----
   Object* CloneTree(const Object& src, Transform* parent, RefRemap& map);
+
+  // ---- lookups (EngineLookups.cpp) ----
   bool IsActiveComponent(const Component& c) const;
   template <class T>
   T* ActiveComponent(Object& o, bool includeInactive) const {
@@ -229,8 +308,13 @@ class Engine {
   std::unique_ptr<Scheduler> scheduler_;
 
   std::vector<std::unique_ptr<Object>> objects_;
-  std::vector<Behaviour*> frameList_;  // every behaviour, in creation order; holes are null
-  size_t frameListHoles_ = 0;
+  // The behaviours that have each per-frame entry point (fixed step, frame step, late step,
+  // application pause), in creation order; holes are null until the next safe point.
+  struct PassList {
+    std::vector<Behaviour*> list;
+    size_t holes = 0;
+  };
+  std::array<PassList, kPassCount> passes_;
   std::vector<Ref<Behaviour>> pendingStart_;
 
   std::vector<std::unique_ptr<Scene>> scenes_;  // loaded scenes; [0] holds the kept objects
@@ -241,6 +325,9 @@ class Engine {
   std::map<std::string, Template> templates_;
 
   int buildDepth_ = 0;
+  int depth_ = 0;  // Scopes open
+  // Items destroyed at once, kept until the outermost scope ends.
+  std::vector<std::unique_ptr<Item>> graveyard_;
   std::vector<Ref<Object>> built_;
   std::vector<Ref<Object>> destroyQueue_;
   std::vector<Ref<Component>> destroyComponentQueue_;

@@ -16,11 +16,13 @@
 //     void Open();
 //   };
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -57,6 +59,14 @@ struct OpInfo {
   std::function<void(Component&, const Value&)> call;
 };
 
+// The per-frame entry points a type overrides, as bits: the engine calls each only on the
+// behaviours that have one.
+constexpr uint8_t kEntryFixedUpdate = 1;
+constexpr uint8_t kEntryUpdate = 2;
+constexpr uint8_t kEntryLateUpdate = 4;
+constexpr uint8_t kEntryApplicationPause = 8;
+constexpr uint8_t kEntryAll = 15;
+
 class TypeInfo {
  public:
   const std::string& Name() const { return name_; }
@@ -70,6 +80,9 @@ class TypeInfo {
   const OpInfo* FindOp(std::string_view name) const;
   // Calls f for every field of this type and its bases, the bases first.
   void ForEachField(const std::function<void(const FieldInfo&)>& f) const;
+  // The per-frame entry points (kEntry... bits) that the exact type `exact` overrides. A type that does not
+  // declare itself (its GetType is its base's) is taken to override them all.
+  uint8_t Entries(const std::type_info& exact) const { return exact == *exact_ ? entries_ : kEntryAll; }
 
  private:
   template <class T> friend class TypeBuilder;
@@ -77,6 +90,8 @@ class TypeInfo {
   std::string name_;
   const TypeInfo* base_ = nullptr;
   std::function<std::unique_ptr<Component>()> create_;
+  const std::type_info* exact_ = nullptr;
+  uint8_t entries_ = kEntryAll;
   std::vector<std::unique_ptr<FieldInfo>> fields_;
   std::vector<OpInfo> ops_;
 };
@@ -149,6 +164,19 @@ void CallWith(T& obj, void (T::*fn)(Arg), const Value& v) {
   (obj.*fn)(A{});
 }
 
+// Which per-frame entry points T overrides: a member pointer to one T inherits unchanged
+// names Component as its class.
+template <class T>
+constexpr uint8_t Overrides() {
+  uint8_t bits = 0;
+  if constexpr (!std::is_same_v<decltype(&T::OnFixedUpdate), void (Component::*)()>) bits |= kEntryFixedUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::OnUpdate), void (Component::*)()>) bits |= kEntryUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::OnLateUpdate), void (Component::*)()>) bits |= kEntryLateUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::OnApplicationPause), void (Component::*)(bool)>)
+    bits |= kEntryApplicationPause;
+  return bits;
+}
+
 }  // namespace detail
 
 // Builds the table of one component type; passed to T::Describe.
@@ -190,6 +218,8 @@ const TypeInfo& TypeOf() {
     } else {
       t.create_ = [] { return std::unique_ptr<Component>(); };
     }
+    t.exact_ = &typeid(T);
+    t.entries_ = detail::Overrides<T>();
     if constexpr (requires(TypeBuilder<T>& b) { T::Describe(b); }) {
       TypeBuilder<T> b(t);
       T::Describe(b);

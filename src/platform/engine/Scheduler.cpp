@@ -1,8 +1,6 @@
 #include "platform/engine/Scheduler.h"
 
 #include <algorithm>
-#include <exception>
-#include <stdexcept>
 
 #include "platform/engine/Engine.h"
 
@@ -64,18 +62,21 @@ SequenceHandle Scheduler::Start(Behaviour& owner, Sequence seq) {
   auto r = std::make_unique<Routine>();
   r->id = nextId_++;
   r->owner = &owner;
-  r->ownerAddress = &owner;
   r->engine = &engine_;
   r->stack.push_back(h);
   h.promise().routine = r.get();
   Routine& routine = *r;
   routines_.push_back(std::move(r));
+  byId_.emplace(routine.id, &routine);
+  owner.sequences_.push_back(&routine);
   const SequenceHandle handle{routine.id};
   Step(routine);  // runs at once up to its first wait
   return handle;
 }
 
 void Scheduler::Step(Routine& r) {
+  // The owner's memory outlives this call even if the sequence destroys it at once.
+  Engine::Scope scope(engine_);
   r.running = true;
   while (!r.stack.empty() && !r.stopped) {
     Sequence::Handle top = r.stack.back();
@@ -86,14 +87,11 @@ void Scheduler::Step(Routine& r) {
       top.destroy();
       r.stack.pop_back();
       if (error) {
-        std::string what = "unknown error";
         try {
           std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-          what = e.what();
         } catch (...) {
+          engine_.ReportCurrentException(r.owner);
         }
-        engine_.ReportError(r.owner.Get(), what);
         DestroyFrames(r);  // the sequence ends with its error
       }
       continue;  // the awaiting sequence goes on at once
@@ -102,32 +100,32 @@ void Scheduler::Step(Routine& r) {
   }
   r.running = false;
   if (r.stopped) DestroyFrames(r);
+  if (r.stack.empty())
+    ++ended_;
+  else if (r.kind == Routine::Kind::EndOfFrame && !r.atEndOfFrame) {
+    r.atEndOfFrame = true;
+    endOfFrame_.push_back(&r);
+  }
+}
+
+void Scheduler::Halt(Routine& r) {
+  if (r.stopped) return;
+  r.stopped = true;
+  ++ended_;
+  if (!r.running) DestroyFrames(r);
 }
 
 void Scheduler::Stop(SequenceHandle h) {
-  for (auto& r : routines_)
-    if (r->id == h.id) {
-      r->stopped = true;
-      if (!r->running) DestroyFrames(*r);
-    }
+  if (auto it = byId_.find(h.id); it != byId_.end()) Halt(*it->second);
 }
 
 void Scheduler::StopOwnedBy(const Behaviour& owner) {
-  for (auto& r : routines_)
-    if (r->ownerAddress == &owner) {
-      r->stopped = true;
-      if (!r->running) DestroyFrames(*r);
-    }
-}
-
-void Scheduler::StopInHierarchy(const Object& root) {
-  const Transform* top = root.GetTransform();
-  for (auto& r : routines_) {
-    const Behaviour* b = r->owner.Get();
-    if (b && b->GetTransform()->IsChildOf(top)) {
-      r->stopped = true;
-      if (!r->running) DestroyFrames(*r);
-    }
+  // The owner may go now: its routines are no longer reached through it.
+  std::vector<Routine*> owned;
+  owned.swap(const_cast<Behaviour&>(owner).sequences_);
+  for (Routine* r : owned) {
+    r->listed = false;
+    Halt(*r);
   }
 }
 
@@ -137,12 +135,22 @@ void Scheduler::ResumeAfterUpdate() {
   const size_t n = routines_.size();
   for (size_t i = 0; i < n; ++i) {
     Routine& r = *routines_[i];
-    if (r.stopped || r.stack.empty() || !r.owner) continue;
+    if (r.stopped || r.stack.empty()) continue;
     bool due = false;
     switch (r.kind) {
       case Routine::Kind::Seconds: due = t.frameCount > r.frame && t.time + kTimeEpsilon >= r.due; break;
       case Routine::Kind::NextFrame: due = t.frameCount > r.frame; break;
-      case Routine::Kind::Until: due = r.until(); break;
+      case Routine::Kind::Until:
+        try {
+          Engine::Scope scope(engine_);
+          due = r.until();
+        } catch (...) {
+          // A condition that throws ends its sequence, as an error inside the sequence does.
+          engine_.ReportCurrentException(r.owner, "in the condition of a timed sequence");
+          Halt(r);
+          continue;
+        }
+        break;
       default: break;
     }
     if (due) Step(r);
@@ -151,20 +159,29 @@ void Scheduler::ResumeAfterUpdate() {
 }
 
 void Scheduler::ResumeEndOfFrame() {
-  const size_t n = routines_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Routine& r = *routines_[i];
-    if (!r.stopped && !r.stack.empty() && r.owner && r.kind == Routine::Kind::EndOfFrame) Step(r);
+  // Sequences that wait for the end of the frame again, or start now, wait for the next.
+  std::vector<Routine*> due;
+  due.swap(endOfFrame_);
+  for (Routine* r : due) {
+    r->atEndOfFrame = false;
+    if (!r->stopped && !r->stack.empty() && r->kind == Routine::Kind::EndOfFrame) Step(*r);
   }
   Sweep();
 }
 
 void Scheduler::Sweep() {
-  std::erase_if(routines_, [](const std::unique_ptr<Routine>& r) {
-    if (r->running) return false;
-    if (!r->owner) r->stopped = true;
+  if (ended_ == 0) return;
+  ended_ = 0;
+  std::erase_if(routines_, [this](const std::unique_ptr<Routine>& r) {
+    if (r->running || r->atEndOfFrame) {
+      if (r->stopped || r->stack.empty()) ++ended_;  // look again at the next sweep
+      return false;
+    }
     if (r->stopped) DestroyFrames(*r);
-    return r->stack.empty();
+    if (!r->stack.empty()) return false;
+    byId_.erase(r->id);
+    if (r->listed) std::erase(r->owner->sequences_, r.get());
+    return true;
   });
 }
 

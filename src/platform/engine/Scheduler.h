@@ -1,8 +1,12 @@
 #pragma once
 // The engine's runner of timed sequences (internal to the engine).
+//
+// Each behaviour lists the sequences it owns, so stopping those of a behaviour (when its object is
+// deactivated or either is destroyed) costs what it owns, not what runs in the whole engine.
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Handle.h"
@@ -12,21 +16,22 @@ namespace platform {
 
 class Behaviour;
 class Engine;
-class Object;
 
 struct Routine {
-  enum class Kind { Run, Seconds, NextFrame, EndOfFrame, Until };
-  uint64_t id = 0;
-  Ref<Behaviour> owner;
-  const Behaviour* ownerAddress = nullptr;  // for stopping by owner while it is being destroyed
-  std::vector<Sequence::Handle> stack;      // innermost last; owned
+  enum class Kind : uint8_t { Run, Seconds, NextFrame, EndOfFrame, Until };
+  // What the resume points look at first, together.
   Kind kind = Kind::Run;
-  double due = 0;
-  uint64_t frame = 0;  // frame in which the wait began
-  std::function<bool()> until;
   bool stopped = false;
   bool running = false;
+  bool atEndOfFrame = false;  // in the list of those waiting for the end of the frame
+  bool listed = true;         // in its owner's list (the owner is then alive)
+  uint64_t frame = 0;         // frame in which the wait began
+  double due = 0;
+  std::vector<Sequence::Handle> stack;  // innermost last; owned
+  Behaviour* owner = nullptr;           // alive while the routine is not stopped
   Engine* engine = nullptr;
+  uint64_t id = 0;
+  std::function<bool()> until;
 };
 
 class Scheduler {
@@ -36,9 +41,9 @@ class Scheduler {
 
   SequenceHandle Start(Behaviour& owner, Sequence seq);
   void Stop(SequenceHandle h);
+  // Every sequence of this owner. The engine calls it whenever the owner's object is
+  // deactivated or either is destroyed, so no running sequence outlives its owner.
   void StopOwnedBy(const Behaviour& owner);
-  // Every sequence whose owner sits in this object's hierarchy.
-  void StopInHierarchy(const Object& root);
   // The resume point after the frame step, and the one after drawing.
   void ResumeAfterUpdate();
   void ResumeEndOfFrame();
@@ -46,10 +51,14 @@ class Scheduler {
 
  private:
   void Step(Routine& r);
+  void Halt(Routine& r);
   void Sweep();
   static void DestroyFrames(Routine& r);
   Engine& engine_;
-  std::vector<std::unique_ptr<Routine>> routines_;
+  std::vector<std::unique_ptr<Routine>> routines_;  // in the order they started
+  std::unordered_map<uint64_t, Routine*> byId_;
+  std::vector<Routine*> endOfFrame_;  // waiting for the end of the frame, in order
+  size_t ended_ = 0;  // routines that ended or stopped since the last sweep
   uint64_t nextId_ = 1;
 };
 

@@ -57,7 +57,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   const Vec3 worldPos = Position();
   const Quat worldRot = Rotation();
   const Vec3 worldScale = LossyScale();
-  GetEngine().Reparent(*this, parent);
+  if (!GetEngine().Reparent(*this, parent)) return;
   if (keepWorld) {
     SetLocalRotation(parent_ ? glm::inverse(parent_->Rotation()) * worldRot : worldRot);
     const Vec3 ps = parent_ ? parent_->LossyScale() : Vec3(1);
@@ -149,8 +149,14 @@ void RectTransform::Layout() {
   Vec3 p = LocalPosition();
   Transform::SetLocalPosition({pivotAt.x, pivotAt.y, p.z});
   const bool resized = old.width != rect_.width || old.height != rect_.height;
-  if (resized && GetObject())
-    for (const auto& c : GetObject()->Components()) c->OnRectTransformDimensionsChange();
+  if (resized && GetObject()) {
+    // A handler may add or remove components: go through the ones there now, by handle.
+    Engine& engine = GetEngine();
+    std::vector<Ref<Component>> listeners;
+    for (const auto& c : GetObject()->Components()) listeners.emplace_back(c.get());
+    for (const auto& r : listeners)
+      if (Component* c = r.Get()) engine.Dispatch(c, [c] { c->OnRectTransformDimensionsChange(); });
+  }
   for (int i = 0; i < ChildCount(); ++i)
     if (auto* child = dynamic_cast<RectTransform*>(GetChild(i))) child->Layout();
 }

@@ -30,7 +30,7 @@ void TouchPicking::Deliver(Object& o, void (Component::*entry)()) {
     Component* c = r.Get();
     if (!c || c->GetObject()->IsDestroying() || !c->GetObject()->ActiveInHierarchy()) continue;
     if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->IsActiveAndEnabled()) continue;
-    engine_.Call(*c, entry);
+    engine_.Dispatch(c, [&] { (c->*entry)(); });
   }
 }
 

@@ -41,14 +41,6 @@ void Deliver(Component& c, PointerEventKind kind, PointerEventData& e) {
   }
 }
 
-// The handler may have destroyed itself at once before throwing.
-void Report(const Ref<Component>& r, const char* what) {
-  if (Component* c = r.Get())
-    c->GetEngine().ReportError(c, what);
-  else
-    CurrentLog().Error(what);
-}
-
 }  // namespace
 
 bool TakesEvent(const Component& c, PointerEventKind kind) {
@@ -66,13 +58,7 @@ bool SendEvent(Object& target, PointerEventKind kind, PointerEventData& e) {
   for (const Ref<Component>& r : takers) {
     Component* c = r.Get();
     if (!c || !TakesEvent(*c, kind)) continue;  // an earlier handler switched it off
-    try {
-      Deliver(*c, kind, e);
-    } catch (const std::exception& ex) {
-      Report(r, ex.what());
-    } catch (...) {
-      Report(r, "unknown error");
-    }
+    c->GetEngine().Dispatch(c, [&] { Deliver(*c, kind, e); });
   }
   return !takers.empty();
 }
