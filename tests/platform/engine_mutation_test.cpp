@@ -224,13 +224,14 @@ TEST(EngineMutationScenes, AnObjectMadeByAnOnDestroyOfAnOutgoingSceneLandsInTheI
 TEST(EngineMutationScenes, ObjectsMadeByOnDestroyAsTheEngineEndsAreReleasedToo) {
   const size_t liveBefore = SlotTable::Instance().LiveCount();
   {
-    TestEngine e;
     // Each OnDestroy makes another object with the same habit: more than any round allows.
+    // Declared before the engine, so that it outlives the engine's last OnDestroy.
     std::function<void(Hook&)> spawn = [&spawn](Hook& h) {
       Object* o = h.GetEngine().CreateObject("again");
       o->AddComponent<Hook>()->onDestroy = spawn;
       g_madeWhileUnloading = o;
     };
+    TestEngine e;
     e->CreateObject("first")->AddComponent<Hook>()->onDestroy = spawn;
   }
   EXPECT_FALSE(g_madeWhileUnloading);
