@@ -479,7 +479,7 @@ void Engine::Frame(double dt) {
   FlushDestroyed();
   ProcessSceneLoads();
   RunPhase(FramePhase::Audio);
-  if (services_.store && services_.store->Dirty()) services_.store->Flush();
+  if (services_.store) services_.store->SaveInBackground();
 }
 
 void Engine::SetApplicationPaused(bool paused) {
@@ -493,6 +493,8 @@ void Engine::SetApplicationPaused(bool paused) {
       ReportError(b, e.what());
     }
   }
+  // Written now, after the pause handlers: a paused application may be killed unasked.
+  if (services_.store) services_.store->Flush();
 }
 
 // ---- copies and templates --------------------------------------------------------------
@@ -614,6 +616,8 @@ void Engine::ProcessSceneLoads() {
 }
 
 void Engine::LoadNow(const std::string& name) {
+  // What the scene being left stored is on disk before the next one starts.
+  if (services_.store) services_.store->Flush();
   // Unload every scene but the one of kept objects.
   for (size_t i = 1; i < scenes_.size(); ++i)
     for (Transform* root : std::vector<Transform*>(scenes_[i]->roots_)) Destroy(root->GetObject());
