@@ -1,5 +1,7 @@
 #include "platform/store/Store.h"
 
+#include "platform/store/JsonOutline.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -14,6 +16,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -501,6 +504,73 @@ TEST_F(StoreTest, ANumberTooLargeIsOneOddEntryAndTheRestLoads) {
                              "}\n");
 }
 
+// The outline of a file says where each entry is written and which numbers a parser cannot
+// hold; nlohmann-json is the judge of both, on documents made at random.
+TEST(JsonOutlineTest, FindsEachMemberAsTheParserReadsIt) {
+  std::mt19937 random(7);
+  const std::vector<std::string> texts = {"", "a", "\"", "\\", "{", "}", "[", "]", ":", ",", " ", "\n", "\x01", "ñ", "1e999"};
+  const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  const auto text = [&] { return texts[pick(texts.size())] + texts[pick(texts.size())]; };
+  std::function<nlohmann::json(int)> value = [&](int depth) -> nlohmann::json {
+    switch (pick(depth > 4 ? 6 : 8)) {
+      case 0: return nullptr;
+      case 1: return pick(2) == 0;
+      case 2: return static_cast<int>(random()) - 1'000'000;
+      case 3: return std::ldexp(static_cast<double>(random()), static_cast<int>(pick(400)) - 200);
+      case 4: return -0.5;
+      case 5: return text();
+      case 6: {
+        nlohmann::json array = nlohmann::json::array();
+        for (std::size_t n = pick(4); n > 0; --n) array.push_back(value(depth + 1));
+        return array;
+      }
+      default: {
+        nlohmann::json object = nlohmann::json::object();
+        for (std::size_t n = pick(4); n > 0; --n) object[text()] = value(depth + 1);
+        return object;
+      }
+    }
+  };
+  for (int round = 0; round < 500; ++round) {
+    nlohmann::json doc = nlohmann::json::object();
+    for (std::size_t n = pick(6); n > 0; --n) doc[text()] = value(1);
+    const std::string written = doc.dump(static_cast<int>(pick(3)) * 2 - 1);
+    SCOPED_TRACE(written);
+    const platform::JsonOutline outline = platform::OutlineJson(written, Store::kMaxDepth);
+    ASSERT_FALSE(outline.tooDeep);
+    EXPECT_TRUE(outline.overflows.empty());
+    ASSERT_EQ(outline.members.size(), doc.size());
+    for (const platform::JsonOutline::Member& m : outline.members) {
+      const std::string key = nlohmann::json::parse(m.key).get<std::string>();
+      EXPECT_EQ(nlohmann::json::parse(m.value), doc.at(key)) << "key " << m.key;
+      EXPECT_TRUE(m.overflow.empty());
+    }
+  }
+}
+
+TEST(JsonOutlineTest, ANumberOverflowsExactlyWhenTheParserRefusesIt) {
+  const std::vector<std::string> numbers = {
+      "1e999", "-1e999", "1E+309", "1.8e308", "-2e308", "17976931348623159" + std::string(292, '0'),
+      "1.7976931348623157e308", "1e308", "1e-999", "-1e-400", "0e99999", "0.0000001e-400", "4.9e-324", "2.4e-324",
+      "0." + std::string(400, '0') + "1e700", "10000000000000000000000", "123",
+  };
+  for (const std::string& number : numbers) {
+    SCOPED_TRACE(number);
+    const std::string text = "{\"K\": [1, " + number + ", 2]}";
+    bool refused = false;
+    try {
+      EXPECT_TRUE(nlohmann::json::parse(text).is_object());
+    } catch (const nlohmann::json::out_of_range&) {
+      refused = true;
+    }
+    const platform::JsonOutline outline = platform::OutlineJson(text, Store::kMaxDepth);
+    ASSERT_EQ(outline.members.size(), 1u);
+    EXPECT_EQ(!outline.overflows.empty(), refused);
+    EXPECT_EQ(outline.members[0].overflow, refused ? number : "");
+    EXPECT_TRUE(nlohmann::json::accept(platform::WithoutOverflows(text, outline)));
+  }
+}
+
 // A save that cannot be made, one way or another, and then can again.
 struct Breakage {
   std::string name;
@@ -709,8 +779,8 @@ TEST_F(StoreTest, WithoutAFolderYetTheFirstStoreToWriteTakesTheLock) {
   EXPECT_TRUE(errors_.empty()) << Errors();
   a.SetInt("A", 1);
   b.SetInt("B", 2);
-  b.SaveInBackground();
   EXPECT_TRUE(a.Flush());
+  // b's worker finds the lock taken at its first write.
   ASSERT_TRUE(WaitUntil([&] {
     b.SaveInBackground();
     return !errors_.empty();

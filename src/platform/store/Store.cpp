@@ -196,7 +196,10 @@ void Store::Load() {
 
   // Each entry as written; the last one wins when a key comes twice, as in the parser.
   std::map<std::string, const JsonOutline::Member*> written;
-  for (const JsonOutline::Member& m : outline.members) written.insert_or_assign(json::parse(m.key).get<std::string>(), &m);
+  for (const JsonOutline::Member& m : outline.members) {
+    const json key = json::parse(m.key, nullptr, false);
+    if (key.is_string()) written.insert_or_assign(key.get<std::string>(), &m);
+  }
   for (const auto& [key, entry] : doc.items()) {
     const auto it = written.find(key);
     const JsonOutline::Member* member = it != written.end() ? it->second : nullptr;
