@@ -8,10 +8,10 @@
 // already. Jobs run one at a time, on the worker or, through RunNow, on the owner's thread.
 //
 // Pacing: after a save the worker waits kSettle before the next, so that a slider moved
-// every frame costs a few writes a second; after a failure it keeps the job and tries again
-// after kFirstRetry, doubling up to kLastRetry, unless a newer job comes first (it then
-// waits out the same delay). A job that finds the file locked by another copy of the program
-// makes the saver blocked: nothing more runs.
+// every frame costs a few writes a second. After a failure it keeps the job and tries again
+// after kFirstRetry, then twice as long each time up to kLastRetry; a newer job handed
+// meanwhile takes its place and waits out the same delay. A job that finds the file locked
+// by another copy of the program blocks the saver: nothing more runs.
 //
 // Hand, Peek and Failure are for the owner's thread and never wait on a write.
 
