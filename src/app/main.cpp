@@ -175,6 +175,12 @@ int main(int argc, char** argv) {
       std::cerr << "script " << options->script << " passed\n";
     }
   }
-  engine.Prefs().Flush();
+  // Settings that cannot be saved are lost when the program ends: say so, and fail.
+  platform::Store& prefs = engine.Prefs();
+  if (!prefs.Flush() && !prefs.SaveFailure().empty()) {
+    std::cerr << "tavik: the settings could not be saved to " << prefs.File().string() << ": " << prefs.SaveFailure()
+              << "\n";
+    if (status == 0) status = 1;
+  }
   return status;
 }
