@@ -136,15 +136,17 @@ StoreSaver::Outcome SaveTo(StoreFile& disk, const std::map<std::string, Value>& 
 
 }  // namespace
 
-Store::Store(std::filesystem::path file, std::function<void(const std::string&)> reportError)
+Store::Store(std::filesystem::path file, std::function<void(const std::string&)> reportError,
+             std::function<void(const std::string&)> reportNotice)
     : reportError_(std::move(reportError)),
+      reportNotice_(std::move(reportNotice)),
       disk_(std::make_unique<StoreFile>(std::move(file))),
       saver_(std::make_unique<StoreSaver>()) {
   try {
     const StoreFile::Lock lock = disk_->TakeLock();
     if (lock == StoreFile::Lock::Elsewhere) {
       lockedElsewhere_ = true;
-      Report(InUse(File()));
+      Notice(InUse(File()));
     } else if (lock == StoreFile::Lock::Held) {
       // Writes cut short by a crash; the file itself is whole.
       disk_->RemoveLeftovers();
@@ -242,6 +244,14 @@ void Store::Report(const std::string& message) const {
     reportError_(message);
   } catch (...) {
     // A failing reporter must not take the store down with it.
+  }
+}
+
+void Store::Notice(const std::string& message) const {
+  if (!reportNotice_) return Report(message);
+  try {
+    reportNotice_(message);
+  } catch (...) {
   }
 }
 
@@ -360,7 +370,7 @@ void Store::ReportSaving() {
   const StoreSaver::State state = saver_->Peek();
   if (state.blocked && !lockedElsewhere_) {
     lockedElsewhere_ = true;
-    Report(InUse(File()));
+    Notice(InUse(File()));
   }
   if (state.failing && !failureReported_) {
     failureReported_ = true;
@@ -368,7 +378,7 @@ void Store::ReportSaving() {
            "); the values stay in memory and saving is tried again");
   } else if (!state.failing && failureReported_ && !lockedElsewhere_) {
     failureReported_ = false;
-    Report("store: " + File().string() + " is saved again");
+    Notice("store: " + File().string() + " is saved again");
   }
 }
 

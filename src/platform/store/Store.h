@@ -76,8 +76,11 @@ class Store {
   // Opens the store kept in `file`, takes its lock and loads it. A missing file gives an
   // empty store and no error; an unreadable file, odd entries and a lock held elsewhere are
   // handled as described above, each reported through `reportError` (which may be empty:
-  // errors are then dropped).
-  explicit Store(std::filesystem::path file, std::function<void(const std::string&)> reportError = {});
+  // errors are then dropped). What is worth telling but lost nothing (another copy holds
+  // the lock, saving works again after failing) goes to `reportNotice`, or to
+  // `reportError` when there is none.
+  explicit Store(std::filesystem::path file, std::function<void(const std::string&)> reportError = {},
+                 std::function<void(const std::string&)> reportNotice = {});
 
   // Neither copyable nor movable: it owns the lock on its file and the worker that writes it.
   Store(const Store&) = delete;
@@ -144,8 +147,10 @@ class Store {
   // Reports what the saver found since the last call.
   void ReportSaving();
   void Report(const std::string& message) const;
+  void Notice(const std::string& message) const;
 
   std::function<void(const std::string&)> reportError_;
+  std::function<void(const std::string&)> reportNotice_;
   // After construction only saves touch it, one at a time.
   std::unique_ptr<StoreFile> disk_;
   std::unique_ptr<StoreSaver> saver_;
