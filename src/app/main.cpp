@@ -100,17 +100,21 @@ int main(int argc, char** argv) {
     const platform::ScreenPreset preset = *platform::FindScreenPreset(options->device.empty() ? "tablet" : options->device);
     services.device = std::make_unique<platform::HeadlessDevice>(preset, options->dpi);
   }
-  // Errors of the store and the pack go to the engine's log, where the script runner sees
-  // them; those found while opening them wait until the log exists.
+  // Errors and notices of the store and the pack go to the engine's log, where the script
+  // runner sees them; those found while opening them wait until the log exists.
   platform::Engine* running = nullptr;
-  std::vector<std::string> startupErrors;
-  auto collect = [&running, &startupErrors](const std::string& e) {
-    if (running)
-      running->GetLog().Error(e);
-    else
-      startupErrors.push_back(e);
+  std::vector<platform::LogEntry> startupLines;
+  auto collectAs = [&running, &startupLines](platform::LogLevel level) {
+    return [&running, &startupLines, level](const std::string& text) {
+      if (running)
+        running->GetLog().Write(level, text);
+      else
+        startupLines.push_back({level, text});
+    };
   };
-  services.store = std::make_unique<platform::Store>(SettingsDir(options->dataDir) / "settings.json", collect);
+  auto collect = collectAs(platform::LogLevel::Error);
+  services.store = std::make_unique<platform::Store>(SettingsDir(options->dataDir) / "settings.json", collect,
+                                                     collectAs(platform::LogLevel::Warning));
   const fs::path pack = platform::Resources::LocatePack(options->resources);
   services.resources = std::make_unique<platform::Resources>(pack, collect);
   services.seed = options->seed ? *options->seed : std::random_device{}();
@@ -137,7 +141,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  for (const std::string& e : startupErrors) engine.GetLog().Error(e);
+  for (const platform::LogEntry& line : startupLines) engine.GetLog().Write(line.level, line.text);
   if (pack.empty())
     engine.GetLog().Error("the resource pack was not found; run with --resources DIR");
   else if (!fs::is_regular_file(pack / platform::Resources::kPackMarker))
@@ -175,6 +179,12 @@ int main(int argc, char** argv) {
       std::cerr << "script " << options->script << " passed\n";
     }
   }
-  engine.Prefs().Flush();
+  // Settings that cannot be saved are lost when the program ends: say so, and fail.
+  platform::Store& prefs = engine.Prefs();
+  if (!prefs.Flush() && !prefs.SaveFailure().empty()) {
+    std::cerr << "tavik: the settings could not be saved to " << prefs.File().string() << ": " << prefs.SaveFailure()
+              << "\n";
+    if (status == 0) status = 1;
+  }
   return status;
 }

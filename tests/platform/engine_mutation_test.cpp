@@ -352,3 +352,21 @@ TEST_F(EngineMutation, ASceneBuilderThatThrowsIsLogged) {
   Frames(1);
   EXPECT_NE(e->Find("half built"), nullptr);
 }
+
+namespace {
+Sequence Forever(std::vector<std::string>& calls) {
+  for (;;) {
+    co_await NextFrame();
+    calls.push_back("still running");
+  }
+}
+}  // namespace
+
+TEST_F(EngineMutation, ASequenceStartedByAnOnDestroyEndsWithItsOwner) {
+  Object* o = e->CreateObject("o");
+  AddHook(o, "h", [](Hook& h) { h.onDestroy = [](Hook& self) { self.StartSequence(Forever(g_calls)); }; });
+  e->Destroy(o);
+  Frames(3);
+  EXPECT_EQ(Count("still running"), 0);
+  EXPECT_EQ(e->SequenceCount(), 0u);
+}

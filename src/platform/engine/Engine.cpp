@@ -241,7 +241,7 @@ void Engine::Frame(double dt) {
   FlushDestroyed();
   ProcessSceneLoads();
   RunPhase(FramePhase::Audio);
-  if (services_.store && services_.store->Dirty()) services_.store->Flush();
+  if (services_.store) services_.store->SaveInBackground();
 }
 
 void Engine::SetApplicationPaused(bool paused) {
@@ -251,6 +251,7 @@ void Engine::SetApplicationPaused(bool paused) {
     if (b && b->live_) live.emplace_back(b);
   for (const auto& r : live)
     if (Behaviour* b = r.Get(); b && b->live_) Dispatch(b, [&] { b->OnApplicationPause(paused); });
+  // Written now, after the pause handlers: a paused application may be killed unasked.
   if (paused && services_.store) services_.store->Flush();
 }
 

@@ -46,7 +46,10 @@ void Engine::DestroyComponentNow(Component& c) {
     Call(c, &Component::OnDestroy);
   }
   if (!c.Alive()) return;  // its object went meanwhile
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) Delist(*b);
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    scheduler_->StopOwnedBy(*b);  // one its OnDestroy started
+    Delist(*b);
+  }
   Unregister(c);
   auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
   if (it != o.components_.end()) {
@@ -105,7 +108,10 @@ void Engine::DestroyNow(const std::vector<Object*>& roots, bool immediate) {
 
 void Engine::Free(Object& o) {
   for (auto& c : o.components_) {
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) Delist(*b);
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+      scheduler_->StopOwnedBy(*b);  // one an OnDisable or OnDestroy started
+      Delist(*b);
+    }
     Unregister(*c);
   }
   Unregister(o);

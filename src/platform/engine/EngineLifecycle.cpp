@@ -195,7 +195,7 @@ void Engine::SetEnabled(Behaviour& b, bool on) {
 void Behaviour::SetEnabled(bool on) { GetEngine().SetEnabled(*this, on); }
 
 SequenceHandle Behaviour::StartSequence(Sequence seq) {
-  if (!GetObject()->ActiveInHierarchy() || GetObject()->IsDestroying()) {
+  if (!GetObject()->ActiveInHierarchy()) {
     GetEngine().GetLog().Error("a timed sequence could not start because the object '" + Name() + "' is inactive");
     return {};
   }

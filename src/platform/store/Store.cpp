@@ -1,38 +1,28 @@
 #include "platform/store/Store.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <bit>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
+#include <exception>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string_view>
-#include <system_error>
 #include <utility>
+
+#include "platform/store/JsonOutline.h"
+#include "platform/store/StoreFile.h"
+#include "platform/store/StoreSaver.h"
 
 namespace platform {
 namespace {
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 using Value = std::variant<int, float, std::string>;
 
 constexpr const char* kIntName = "int";
 constexpr const char* kFloatName = "float";
 constexpr const char* kTextName = "text";
-
-fs::path WithSuffix(const fs::path& file, const std::string& suffix) {
-  fs::path p = file;
-  p += suffix;
-  return p;
-}
-
-fs::path TempPath(const fs::path& file) { return WithSuffix(file, ".tmp"); }
 
 // Quoted as in the file, so that blanks at the ends of a key show.
 std::string Quoted(const std::string& text) {
@@ -105,166 +95,146 @@ std::optional<Value> FromJson(const json& entry) {
   return std::nullopt;
 }
 
-// Reads errno first, before anything else can change it.
-std::string ErrnoText(const char* what, const fs::path& path) {
-  const int e = errno;
-  return std::string(what) + " " + path.string() + ": " + std::generic_category().message(e);
-}
-
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
+// The file's text: as nlohmann-json pretty-prints the object (indent 2, keys sorted), with
+// the kept entries spliced in as they were written.
+std::string FileText(const std::map<std::string, Value>& values, const std::map<std::string, std::string>& kept) {
+  std::string out = "{";
+  auto v = values.begin();
+  auto k = kept.begin();
+  while (v != values.end() || k != kept.end()) {
+    out += out.size() == 1 ? "\n  " : ",\n  ";
+    if (k == kept.end() || (v != values.end() && v->first < k->first)) {
+      out += json(v->first).dump() + ": ";
+      // One level in: every line after the first moves two blanks right.
+      for (const char c : ToJson(v->second).dump(2)) {
+        out += c;
+        if (c == '\n') out += "  ";
+      }
+      ++v;
+    } else {
+      out += json(k->first).dump() + ": " + k->second;
+      ++k;
     }
-    data.remove_prefix(static_cast<std::size_t>(n));
   }
-  return true;
+  out += out.size() == 1 ? "}\n" : "\n}\n";
+  return out;
 }
 
-// Makes the rename itself durable.
-bool SyncDirectory(const fs::path& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  // Some filesystems cannot sync a directory (EINVAL); the rename is then as durable as it gets.
-  const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
-  const int e = errno;
-  ::close(fd);
-  errno = e;
-  return ok;
+std::string InUse(const std::filesystem::path& file) {
+  return "store: " + file.string() +
+         " is in use by another copy of this program; the changes made in this copy will not be saved";
 }
 
-// Replaces `file` with `text` so that a crash leaves either the old or the new file whole.
-// Returns "" on success, else what failed.
-std::string ReplaceFile(const fs::path& file, const std::string& text) {
-  const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) return "cannot create " + dir.string() + ": " + ec.message();
-
-  const fs::path tmp = TempPath(file);
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return ErrnoText("cannot create", tmp);
-  if (!WriteAll(fd, text) || ::fsync(fd) != 0) {
-    std::string failure = ErrnoText("cannot write", tmp);
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return failure;
-  }
-  // close can report a late write error on network filesystems.
-  if (::close(fd) != 0) {
-    std::string failure = ErrnoText("cannot write", tmp);
-    ::unlink(tmp.c_str());
-    return failure;
-  }
-  if (::rename(tmp.c_str(), file.c_str()) != 0) {
-    std::string failure = ErrnoText("cannot replace", file);
-    ::unlink(tmp.c_str());
-    return failure;
-  }
-  if (!SyncDirectory(dir)) return ErrnoText("cannot sync", dir);
+StoreSaver::Outcome SaveTo(StoreFile& disk, const std::map<std::string, Value>& values,
+                           const std::map<std::string, std::string>& kept) {
+  if (disk.LockState() == StoreFile::Lock::Elsewhere) return {StoreSaver::Outcome::Blocked, {}};
+  std::string why = disk.Replace(FileText(values, kept));
+  if (disk.LockState() == StoreFile::Lock::Elsewhere) return {StoreSaver::Outcome::Blocked, {}};
+  if (!why.empty()) return {StoreSaver::Outcome::Failed, std::move(why)};
   return {};
-}
-
-// The whole file, or nullopt (with `why` set) when it cannot be read.
-std::optional<std::string> ReadFile(const fs::path& file, std::string& why) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    why = "cannot open it";
-    return std::nullopt;
-  }
-  std::string text;
-  char chunk[4096];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) text.append(chunk, static_cast<std::size_t>(in.gcount()));
-  if (in.bad()) {
-    why = "cannot read it";
-    return std::nullopt;
-  }
-  return text;
 }
 
 }  // namespace
 
-Store::Store(std::filesystem::path file, std::function<void(const std::string&)> reportError)
-    : file_(std::move(file)), reportError_(std::move(reportError)) {
+Store::Store(std::filesystem::path file, std::function<void(const std::string&)> reportError,
+             std::function<void(const std::string&)> reportNotice)
+    : reportError_(std::move(reportError)),
+      reportNotice_(std::move(reportNotice)),
+      disk_(std::make_unique<StoreFile>(std::move(file))),
+      saver_(std::make_unique<StoreSaver>()) {
   try {
+    const StoreFile::Lock lock = disk_->TakeLock();
+    if (lock == StoreFile::Lock::Elsewhere) {
+      lockedElsewhere_ = true;
+      Notice(InUse(File()));
+    } else if (lock == StoreFile::Lock::Held) {
+      // Writes cut short by a crash; the file itself is whole.
+      disk_->RemoveLeftovers();
+    }
     Load();
   } catch (const std::exception& e) {
     // Only part of the file may have loaded: keep it from being written over with less.
-    badFileInPlace_ = true;
-    Report("store: cannot load " + file_.string() + ": " + e.what());
+    disk_->KeepUnreadableFromBeingReplaced();
+    Report("store: cannot load " + File().string() + ": " + e.what());
   }
 }
 
+Store::~Store() {
+  try {
+    if (!lockedElsewhere_ && Dirty()) saver_->RunNow(change_, [this] { return SaveTo(*disk_, values_, kept_); });
+  } catch (...) {
+    // Nothing can be done about it here, and nothing reported.
+  }
+}
+
+const std::filesystem::path& Store::File() const { return disk_->Path(); }
+
 void Store::Load() {
-  std::error_code ec;
-  // A write cut short by a crash; the file itself is whole.
-  fs::remove(TempPath(file_), ec);
+  const StoreFile::Contents contents = disk_->Read();
+  if (!contents.found) return;  // a first run
 
-  const bool exists = fs::exists(file_, ec);
-  if (!exists && !ec) return;  // a first run
-
-  std::string why;
+  std::string why = contents.why;
+  JsonOutline outline;
   json doc;
-  if (ec) {
-    why = ec.message();
-  } else if (const auto text = ReadFile(file_, why)) {
+  if (why.empty()) {
+    // Before anything recursive sees the text.
+    outline = OutlineJson(contents.text, kMaxDepth);
+    if (outline.tooDeep) why = "it is nested deeper than " + std::to_string(kMaxDepth) + " levels";
+  }
+  if (why.empty()) {
     try {
-      doc = json::parse(*text);
+      // Numbers too large for a double would make the parser refuse the whole file: it
+      // reads 0 in their place, and their entries are kept as written.
+      doc = json::parse(outline.overflows.empty() ? contents.text : WithoutOverflows(contents.text, outline));
       if (!doc.is_object()) why = "it is not a JSON object";
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
       why = e.what();
     }
   }
-
   if (!why.empty()) {
-    // Starting empty, so the next Flush writes a good file.
-    dirty_ = true;
-    std::string movedTo;
-    std::string moveFailure;
-    if (MoveAside(movedTo, moveFailure)) {
-      Report("store: cannot read " + file_.string() + " (" + why + "); moved it to " + movedTo +
-             " and started empty");
-    } else {
-      badFileInPlace_ = true;
-      Report("store: cannot read " + file_.string() + " (" + why + ") nor move it aside (" + moveFailure +
-             "); started empty and will not write over it");
-    }
+    Unreadable(why);
     return;
   }
 
+  // Each entry as written; the last one wins when a key comes twice, as in the parser.
+  std::map<std::string, const JsonOutline::Member*> written;
+  for (const JsonOutline::Member& m : outline.members) {
+    const json key = json::parse(m.key, nullptr, false);
+    if (key.is_string()) written.insert_or_assign(key.get<std::string>(), &m);
+  }
   for (const auto& [key, entry] : doc.items()) {
-    if (auto value = FromJson(entry)) {
+    const auto it = written.find(key);
+    const JsonOutline::Member* member = it != written.end() ? it->second : nullptr;
+    if (member && !member->overflow.empty()) {
+      kept_.emplace(key, std::string(member->value));
+      Report("store: " + File().string() + ": key " + Quoted(key) + " holds a number too large to read (" +
+             std::string(member->overflow) + "); it reads as absent and is kept as it is");
+    } else if (auto value = FromJson(entry)) {
       values_.emplace(key, std::move(*value));
     } else {
-      kept_.emplace(key, entry.dump());
-      Report("store: " + file_.string() + ": key " + Quoted(key) + " has an odd value " + entry.dump() +
+      kept_.emplace(key, member ? std::string(member->value) : entry.dump());
+      Report("store: " + File().string() + ": key " + Quoted(key) + " has an odd value " + entry.dump() +
              "; it reads as absent and is kept as it is");
     }
   }
 }
 
-bool Store::MoveAside(std::string& movedTo, std::string& why) const {
-  // Never over an earlier bad file: each one may be a child's progress to recover by hand.
-  for (int n = 0;; ++n) {
-    std::string suffix = ".bad";
-    if (n > 0) suffix += "." + std::to_string(n);
-    const fs::path target = WithSuffix(file_, suffix);
-    std::error_code ec;
-    const fs::file_status status = fs::symlink_status(target, ec);
-    if (status.type() != fs::file_type::not_found) {
-      if (!ec) continue;  // taken
-      why = target.string() + ": " + ec.message();
-      return false;
-    }
-    fs::rename(file_, target, ec);
-    if (ec) {
-      why = ec.message();
-      return false;
-    }
-    movedTo = target.string();
-    return true;
+void Store::Unreadable(const std::string& why) {
+  const std::string file = File().string();
+  if (disk_->LockState() == StoreFile::Lock::Elsewhere) {
+    Report("store: cannot read " + file + " (" + why + "); started empty and left it as it is");
+    return;
+  }
+  // Starting empty, so the next save writes a good file.
+  Changed();
+  std::string movedTo;
+  std::string moveFailure;
+  if (disk_->MoveAside(movedTo, moveFailure)) {
+    Report("store: cannot read " + file + " (" + why + "); moved it to " + movedTo + " and started empty");
+  } else {
+    disk_->KeepUnreadableFromBeingReplaced();
+    Report("store: cannot read " + file + " (" + why + ") nor move it aside (" + moveFailure +
+           "); started empty and will not write over it");
   }
 }
 
@@ -274,6 +244,14 @@ void Store::Report(const std::string& message) const {
     reportError_(message);
   } catch (...) {
     // A failing reporter must not take the store down with it.
+  }
+}
+
+void Store::Notice(const std::string& message) const {
+  if (!reportNotice_) return Report(message);
+  try {
+    reportNotice_(message);
+  } catch (...) {
   }
 }
 
@@ -326,7 +304,7 @@ void Store::Put(const std::string& key, Value value) {
   if (it != values_.end() && SameValue(it->second, value)) return;
   values_.insert_or_assign(key, std::move(value));
   kept_.erase(key);
-  dirty_ = true;
+  Changed();
 }
 
 bool Store::HasKey(const std::string& key) const { return values_.contains(key); }
@@ -348,45 +326,62 @@ std::optional<std::string> Store::Describe(const std::string& key) const {
 }
 
 void Store::DeleteKey(const std::string& key) {
-  if (values_.erase(key) + kept_.erase(key) > 0) dirty_ = true;
+  if (values_.erase(key) + kept_.erase(key) > 0) Changed();
 }
 
 void Store::DeleteAll() {
   if (values_.empty() && kept_.empty()) return;
   values_.clear();
   kept_.clear();
-  dirty_ = true;
+  Changed();
+}
+
+bool Store::Dirty() const { return saver_->Peek().saved < change_; }
+
+void Store::SaveInBackground() {
+  try {
+    ReportSaving();
+    if (lockedElsewhere_ || change_ == handed_ || !Dirty()) return;
+    // A copy: the main thread goes on changing its own.
+    saver_->Hand(change_, [this, values = values_, kept = kept_] { return SaveTo(*disk_, values, kept); });
+    handed_ = change_;
+  } catch (const std::exception&) {
+    // Out of memory for the copy: the next frame tries again, and Flush needs none.
+  }
 }
 
 bool Store::Flush() {
-  if (!dirty_) return true;
   try {
-    if (badFileInPlace_) {
-      std::error_code ec;
-      const bool stillThere = fs::symlink_status(file_, ec).type() != fs::file_type::not_found;
-      std::string movedTo;
-      std::string why;
-      if (stillThere && !MoveAside(movedTo, why)) {
-        Report("store: not writing " + file_.string() + ": the unreadable file there cannot be moved aside (" +
-               why + ")");
-        return false;
-      }
-      badFileInPlace_ = false;
-    }
-    json doc = json::object();
-    for (const auto& [key, value] : values_) doc[key] = ToJson(value);
-    for (const auto& [key, text] : kept_) doc[key] = json::parse(text);
-    const std::string failure = ReplaceFile(file_, doc.dump(2) + "\n");
-    if (!failure.empty()) {
-      Report("store: " + failure + "; the values stay in memory and the next flush retries");
-      return false;
-    }
-    dirty_ = false;
-    return true;
+    ReportSaving();
+    if (lockedElsewhere_) return false;
+    if (!Dirty()) return true;
+    const StoreSaver::Outcome outcome = saver_->RunNow(change_, [this] { return SaveTo(*disk_, values_, kept_); });
+    // After a failure the worker tries again, paced, from the next SaveInBackground.
+    handed_ = outcome.kind == StoreSaver::Outcome::Saved ? change_ : 0;
+    ReportSaving();
+    return outcome.kind == StoreSaver::Outcome::Saved;
   } catch (const std::exception& e) {
-    Report("store: cannot write " + file_.string() + ": " + e.what());
+    Report("store: cannot write " + File().string() + ": " + e.what());
     return false;
   }
 }
+
+void Store::ReportSaving() {
+  const StoreSaver::State state = saver_->Peek();
+  if (state.blocked && !lockedElsewhere_) {
+    lockedElsewhere_ = true;
+    Notice(InUse(File()));
+  }
+  if (state.failing && !failureReported_) {
+    failureReported_ = true;
+    Report("store: cannot save " + File().string() + " (" + saver_->Failure() +
+           "); the values stay in memory and saving is tried again");
+  } else if (!state.failing && failureReported_ && !lockedElsewhere_) {
+    failureReported_ = false;
+    Notice("store: " + File().string() + " is saved again");
+  }
+}
+
+std::string Store::SaveFailure() const { return saver_->Failure(); }
 
 }  // namespace platform

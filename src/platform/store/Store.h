@@ -15,48 +15,79 @@
 //   }
 // Floats are written in their shortest form that reads back bit for bit.
 //
-// Writing goes to "<file>.tmp" in the same directory, which is synced and renamed over the
-// file, and then the directory is synced: a crash at any moment leaves the old or the new
-// file whole. A leftover "<file>.tmp" is removed when the store is opened.
+// Writing goes to a temporary file of the writer's own in the same folder,
+// "<file>.tmp.<pid>.<n>", which is synced and renamed over the file, and then the folder is
+// synced: a crash at any moment leaves the old or the new file whole.
+//
+// One writer per file: the store holds an advisory lock (flock) on "<file>.lock" beside the
+// file for as long as it lives; the lock file itself stays. A store that finds the lock held
+// (another copy of the program on the same folder, or a second store on the file in this
+// process) reads the file but never writes anything, and says so once. When the lock file
+// cannot be made yet (no folder yet, a read-only one) the store takes the lock at its first
+// write. Only the lock holder removes the leftover temporary files of earlier writers
+// ("<file>.tmp", "<file>.tmp.*") when it opens.
 //
 // Reading never destroys anything:
-// - A file that cannot be read (not JSON, not an object, cut short) is moved aside to
-//   "<file>.bad", or "<file>.bad.1", ".bad.2"... whichever is free, and the store starts
-//   empty. The next Flush writes a good file.
-// - An entry whose value is odd ({"int": "x"}, an unknown kind, a bare number) reads as
-//   absent through every getter, but is kept and written back as it was until its key is
-//   set or deleted.
-// Each of these reports one error through the reportError callback.
+// - A file that cannot be read (not JSON, not an object, cut short, nested deeper than
+//   kMaxDepth, not a regular file: a FIFO or a directory, which is never opened) is moved
+//   aside to "<file>.bad", or "<file>.bad.1", ".bad.2"... whichever is free, byte for byte,
+//   and the store starts empty. The next save writes a good file.
+// - An entry whose value is odd ({"int": "x"}, an unknown kind, a bare number, a number too
+//   large for a double such as 1e999) reads as absent through every getter, but is kept and
+//   written back byte for byte until its key is set or deleted; the rest of the file loads.
+// Each of these reports one error through the reportError callback. The depth is checked
+// before anything else reads the file, so that no deep document ever reaches recursive code.
 //
-// Main thread only. No exception leaves this class, apart from std::bad_alloc when memory
-// runs out outside Flush. Nothing is written on destruction: the engine calls Flush at the
-// end of every frame in which something changed.
+// Saving. The engine calls SaveInBackground at the end of every frame: when something
+// changed, it hands a copy of the values to a worker thread, which writes the newest copy it
+// has (copies handed meanwhile are dropped), at most about five times a second, so a kill
+// loses a fraction of a second of changes at most. The engine calls Flush, which writes on
+// the calling thread, at quit, when the application is paused and before a scene change.
+// A save that fails (a read-only folder, a full disk) keeps the values in memory and the
+// store dirty; the worker tries again after half a second, then less and less often, up to
+// every 30 seconds. The first failure is reported once, and so is the first save that works
+// again; SaveFailure tells the caller at quit.
+//
+// Threads: every function is for the main thread (the one that made the store); the worker
+// only writes the file, and never calls reportError. No exception leaves this class, apart
+// from std::bad_alloc when memory runs out outside SaveInBackground and Flush.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 
 namespace platform {
 
-// One store per file. Every function is for the main thread only.
+class StoreFile;
+class StoreSaver;
+
+// One store per file.
 class Store {
  public:
   enum class Kind { Int, Float, Text };
+  // Files nested deeper than this are unreadable. Entries are flat: {"KEY": {"int": 1}} is 2.
+  static constexpr int kMaxDepth = 64;
 
-  // Opens the store kept in `file` and loads it. A missing file gives an empty store and no
-  // error; an unreadable file or odd entries are handled as described above, each reported
-  // through `reportError` (which may be empty: errors are then dropped).
-  explicit Store(std::filesystem::path file, std::function<void(const std::string&)> reportError = {});
+  // Opens the store kept in `file`, takes its lock and loads it. A missing file gives an
+  // empty store and no error; an unreadable file, odd entries and a lock held elsewhere are
+  // handled as described above, each reported through `reportError` (which may be empty:
+  // errors are then dropped). What is worth telling but lost nothing (another copy holds
+  // the lock, saving works again after failing) goes to `reportNotice`, or to
+  // `reportError` when there is none.
+  explicit Store(std::filesystem::path file, std::function<void(const std::string&)> reportError = {},
+                 std::function<void(const std::string&)> reportNotice = {});
 
-  // Movable, not copyable: two stores on one file would write over each other.
+  // Neither copyable nor movable: it owns the lock on its file and the worker that writes it.
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
-  Store(Store&&) = default;
-  Store& operator=(Store&&) = default;
-  ~Store() = default;
+  // Waits for the write in flight, stops the worker, then writes what is not saved yet, as
+  // Flush does, but reports nothing (the reporter may be gone by then). Releases the lock.
+  ~Store();
 
   // The value under `key`; 0, 0.0f or "" when the key is absent, holds another kind, or
   // holds an odd value.
@@ -85,36 +116,56 @@ class Store {
   // Removes every key, odd entries included.
   void DeleteAll();
 
-  // True when something changed since the last successful write (or since loading, which
-  // leaves the store dirty when it had to move a bad file aside).
-  bool Dirty() const { return dirty_; }
-  // Writes the file when dirty; true when the file now holds the store. On failure (read-only
-  // directory, full disk) reports an error and returns false; the values stay in memory and
-  // the store stays dirty, so a later Flush retries. Never throws.
+  // True when the file does not hold the newest values yet: something changed since the
+  // last save that worked (or since loading, which leaves the store dirty when it had to move
+  // a bad file aside). A change made while the worker writes an older copy keeps it dirty.
+  bool Dirty() const;
+  // Never waits on the disk: when dirty and the newest values are not with the worker yet,
+  // hands it a copy of them. Also reports what the worker found since the last call (the
+  // first failure, the first save that works again, the lock held elsewhere). Never throws.
+  void SaveInBackground();
+  // Writes the file now, on this thread, when dirty: waits for the write in flight first.
+  // True when the file now holds the store. On failure the values stay in memory and the
+  // store stays dirty (SaveInBackground and later Flushes try again); false as well when
+  // another copy holds the lock. Never throws.
   bool Flush();
+  // Why the last save failed; "" when it worked, none was tried, or another copy holds the
+  // lock (which is by design, not a failure).
+  std::string SaveFailure() const;
 
   // The file this store is kept in, as given to the constructor.
-  const std::filesystem::path& File() const { return file_; }
+  const std::filesystem::path& File() const;
 
  private:
   using Value = std::variant<int, float, std::string>;
 
   void Load();
+  // The file is there but cannot be read: moves it aside (unless another copy holds it).
+  void Unreadable(const std::string& why);
   void Put(const std::string& key, Value value);
-  // Moves the unreadable file out of the way; false (with `why` set) when it could not.
-  bool MoveAside(std::string& movedTo, std::string& why) const;
+  void Changed() { ++change_; }
+  // Reports what the saver found since the last call.
+  void ReportSaving();
   void Report(const std::string& message) const;
+  void Notice(const std::string& message) const;
 
-  std::filesystem::path file_;
   std::function<void(const std::string&)> reportError_;
+  std::function<void(const std::string&)> reportNotice_;
+  // After construction only saves touch it, one at a time.
+  std::unique_ptr<StoreFile> disk_;
+  std::unique_ptr<StoreSaver> saver_;
   std::map<std::string, Value> values_;
-  // Entries we could not read, as their JSON text, written back unchanged. Their keys are
-  // never in values_ as well.
+  // Entries we could not read, as their JSON text in the file, written back unchanged. Their
+  // keys are never in values_ as well.
   std::map<std::string, std::string> kept_;
-  bool dirty_ = false;
-  // A file we could not read or load fully is still in place: Flush must move it aside
-  // before writing over it.
-  bool badFileInPlace_ = false;
+  // Counts the changes; the saver knows which of them the file holds.
+  std::uint64_t change_ = 0;
+  // The change last handed to the saver, or saved by Flush; 0 when none.
+  std::uint64_t handed_ = 0;
+  // A failure was reported and no save has worked since.
+  bool failureReported_ = false;
+  // Another copy holds the lock: known on this thread, reported once, nothing is written.
+  bool lockedElsewhere_ = false;
 };
 
 }  // namespace platform
