@@ -1,9 +1,11 @@
 // The store's loading of its file, which the user, a crash or a full disk may have left in
 // any state. Each input is written as the store's file in this process's own folder, loaded,
-// changed by one key and flushed, and read back by a second store. Beyond "no crash":
+// changed by one key and flushed, and read back by a second store once the first is gone.
+// Beyond "no crash":
 // - Flush succeeds (the folder is writable) and leaves no temporary file behind.
 // - A file that is a JSON object by the grammar (numbers of any size: the grammar sets no
-//   limit) is never moved aside whole: an odd entry costs only itself.
+//   limit) and within the store's depth limit is never moved aside whole: an odd entry
+//   costs only itself.
 // - What the store wrote reads back: the key it set and every value it could read.
 
 #include <unistd.h>
@@ -15,7 +17,9 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Require.h"
@@ -114,6 +118,9 @@ class ShapeReader final : public json::json_sax_t {
 };
 
 Shape ShapeOf(std::string text) {
+  // nlohmann_json ends its input at a NUL byte; the grammar allows none outside a string, and
+  // none raw inside one.
+  if (text.find('\0') != std::string::npos) return {};
   for (;;) {
     ShapeReader reader;
     if (json::sax_parse(text, &reader)) return reader.shape;
@@ -125,9 +132,8 @@ Shape ShapeOf(std::string text) {
   }
 }
 
-// Settings files are two levels deep. Past this depth the harness asks nothing of how the
-// store reads the whole file: refusing such a file is a fair choice, crashing is not.
-constexpr size_t kPlainDepth = 64;
+// Past the store's depth limit, a file is unreadable by design.
+constexpr size_t kPlainDepth = Store::kMaxDepth;
 
 fs::path WithSuffix(fs::path p, const char* suffix) { return p += suffix; }
 
@@ -152,24 +158,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(holds, what);
   };
 
-  Store first(file, report);
-  for (const std::string& key : shape.keys) {
-    (void)first.GetInt(key);
-    (void)first.GetFloat(key);
-    (void)first.GetString(key);
-    check(first.HasKey(key) == first.KindOf(key).has_value() && first.HasKey(key) == first.Describe(key).has_value(),
-          "HasKey, KindOf and Describe disagree on a key");
+  // What the first store read of each key, to compare with what the second reads back.
+  std::vector<std::pair<std::optional<Store::Kind>, std::optional<std::string>>> read;
+  {
+    Store first(file, report, report);
+    for (const std::string& key : shape.keys) {
+      (void)first.GetInt(key);
+      (void)first.GetFloat(key);
+      (void)first.GetString(key);
+      check(first.HasKey(key) == first.KindOf(key).has_value() && first.HasKey(key) == first.Describe(key).has_value(),
+            "HasKey, KindOf and Describe disagree on a key");
+      read.emplace_back(first.KindOf(key), first.Describe(key));
+    }
+    first.SetInt(probe, 1);
+    check(first.Flush(), "Flush failed in a writable folder");
   }
-  first.SetInt(probe, 1);
-  check(first.Flush(), "Flush failed in a writable folder");
-  check(!fs::exists(WithSuffix(file, ".tmp")), "Flush left its temporary file behind");
+  for (const fs::directory_entry& e : fs::directory_iterator(file.parent_path()))
+    check(e.path().filename().string().rfind(file.filename().string() + ".tmp", 0) != 0,
+          "a save left its temporary file behind");
   if (shape.object && shape.depth <= kPlainDepth)
     check(!fs::exists(WithSuffix(file, ".bad")), "a JSON object was moved aside whole");
 
-  const Store second(file, report);
+  // Opened once the first has let go of the file, as the next start of the program would.
+  const Store second(file, report, report);
   check(second.GetInt(probe) == 1, "the store did not read back the key it wrote");
-  for (const std::string& key : shape.keys) {
-    check(first.KindOf(key) == second.KindOf(key) && first.Describe(key) == second.Describe(key),
+  for (size_t i = 0; i < shape.keys.size(); ++i) {
+    check(read[i].first == second.KindOf(shape.keys[i]) && read[i].second == second.Describe(shape.keys[i]),
           "a value read back differs from the one written");
   }
   return 0;
