@@ -323,6 +323,8 @@ TEST_F(StoreTest, UnreadableFilesAreMovedAsideAndNeverOverwritten) {
       {"a bare number", "42", ""},
       {"text not UTF-8", "{\"A\": {\"text\": \"\xff\"}}", ""},
       {"junk after the object", "{\"A\": {\"int\": 1}} }", ""},
+      // The parser stops at a NUL byte; what follows it must not be taken for an entry.
+      {"a NUL byte after the object", std::string("{\"\":1}\0{\"\":}", 12), "NUL byte"},
       // Written out, these took the stack (100,000) or 800 MB of disk (20,000).
       {"nested one level too deep", Nested(Store::kMaxDepth + 1), "nested deeper than 64 levels"},
       {"nested 20,000 deep", Nested(20'000), "nested deeper than 64 levels"},

@@ -22,7 +22,8 @@ Object* Engine::CloneTree(const Object& src, Transform* parent, RefRemap& map) {
     const Component& sc = *src.components_[i];
     if (sc.destroying_) continue;
     std::unique_ptr<Component> cc = sc.GetType().Create();
-    if (!cc || typeid(*cc) != typeid(sc)) {
+    const Component* made = cc.get();
+    if (!made || typeid(*made) != typeid(sc)) {
       log_.Error("cannot copy a component of '" + src.Name() + "': its type does not declare itself");
       continue;
     }

@@ -176,6 +176,8 @@ void Store::Load() {
   std::string why = contents.why;
   JsonOutline outline;
   json doc;
+  // No JSON text holds a NUL byte, and the parser would stop reading there.
+  if (why.empty() && contents.text.find('\0') != std::string::npos) why = "it holds a NUL byte";
   if (why.empty()) {
     // Before anything recursive sees the text.
     outline = OutlineJson(contents.text, kMaxDepth);
