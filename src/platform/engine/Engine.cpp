@@ -456,6 +456,7 @@ void Engine::RunPass(void (Component::*entry)()) {
 
 void Engine::Frame(double dt) {
   time_.deltaTime = static_cast<float>(dt) * time_.timeScale;
+  time_.unscaledDeltaTime = static_cast<float>(dt);
   time_.time += dt * time_.timeScale;
   time_.unscaledTime += dt;
   ++time_.frameCount;
