@@ -10,7 +10,6 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "platform/backends/headless/HeadlessDevice.h"
 #include "platform/engine/Engine.h"
 #include "support/BenchEngine.h"
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/backends/headless/HeadlessDevice.h"
+#include "platform/device/ScreenPresets.h"
 
 namespace {
 

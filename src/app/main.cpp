@@ -13,6 +13,7 @@
 #include "platform/audio/AudioResources.h"
 #include "platform/backends/headless/HeadlessDevice.h"
 #include "platform/backends/sdl/SdlBackend.h"
+#include "platform/device/ScreenPresets.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/TouchPicking.h"
 #include "platform/render/Pictures.h"

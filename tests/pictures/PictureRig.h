@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/backends/headless/HeadlessDevice.h"
+#include "platform/device/ScreenPresets.h"
 #include "platform/backends/sdl/SdlBackend.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Texture.h"

@@ -28,7 +28,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/backends/headless/HeadlessDevice.h"
+#include "platform/device/ScreenPresets.h"
 #include "platform/device/Device.h"
 #include "platform/render/Texture.h"
 

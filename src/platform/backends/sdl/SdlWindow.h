@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/backends/headless/HeadlessDevice.h"
+#include "platform/device/ScreenPresets.h"
 #include "platform/backends/sdl/WindowLayout.h"
 
 struct SDL_Window;
