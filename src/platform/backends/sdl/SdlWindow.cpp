@@ -62,10 +62,10 @@ void AskForCoreContext() {
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  // Frames are drawn into a framebuffer of their own (see GlFrame.h): the window's needs
-  // neither depth nor stencil.
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  // Frames are drawn into a framebuffer of their own, or straight into the window's when
+  // it has the frame's size (see GlFrame.h): that one needs the same depth and stencil.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 }
 
 }  // namespace
@@ -140,6 +140,8 @@ bool SdlWindow::Fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_W
 
 bool SdlWindow::Minimised() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
 
+bool SdlWindow::Hidden() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_HIDDEN) != 0; }
+
 void SdlWindow::SetFullscreen(bool on) { SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
 
 void SdlWindow::Swap() { SDL_GL_SwapWindow(window_); }
@@ -149,6 +151,13 @@ float SdlWindow::DisplayDpi() const {
   const int display = SDL_GetWindowDisplayIndex(window_);
   if (display >= 0 && SDL_GetDisplayDPI(display, &diagonal, nullptr, nullptr) == 0 && diagonal > 0) return diagonal;
   return 96;  // the desktop's customary density: 0 would make every physical size infinite
+}
+
+int SdlWindow::RefreshRate() const {
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+  return 0;
 }
 
 uint32_t SdlWindow::Id() const { return SDL_GetWindowID(window_); }

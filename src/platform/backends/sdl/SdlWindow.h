@@ -49,6 +49,7 @@ class SdlWindow {
 
   bool Fullscreen() const;
   bool Minimised() const;
+  bool Hidden() const;
   void SetFullscreen(bool on);
   // Shows the frame drawn into the default framebuffer (waits for the display's refresh
   // when vertical sync is on).
@@ -57,6 +58,9 @@ class SdlWindow {
   const std::string& Driver() const { return driver_; }
   // The display's density from SDL, or 96 when it tells none.
   float DisplayDpi() const;
+  // The refresh rate of the display the window is on, in whole hertz as SDL gives it
+  // (rounded), or 0 when it tells none.
+  int RefreshRate() const;
   uint32_t Id() const;
   SDL_Window* Handle() const { return window_; }
 
