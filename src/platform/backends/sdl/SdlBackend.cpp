@@ -53,9 +53,11 @@ struct SdlBackend::Impl {
 
   void Draw() {
     if (!events.Showing() && !capture) return;  // nobody sees it: nothing to draw
-    // Straight into the window when it has the frame's size and can be seen (a hidden
-    // window's pixels are not kept: a capture while hidden is drawn apart).
-    frame.Bind(events.Showing() ? std::optional<PixelSize>(window->DrawableSize()) : std::nullopt);
+    // Straight into the window when it has the frame's size, depth and stencil and can
+    // be seen (a hidden window's pixels are not kept: a capture while hidden is drawn
+    // apart).
+    const bool direct = events.Showing() && window->HasDepthAndStencil();
+    frame.Bind(direct ? std::optional<PixelSize>(window->DrawableSize()) : std::nullopt);
     if (renderer) {
       renderer->Draw();
     } else {  // the renderer could not be made (logged): the frame stays black

@@ -44,6 +44,9 @@ class SdlWindow {
   // The window now, in window units and in drawable pixels.
   PixelSize WindowSize() const;
   PixelSize DrawableSize() const;
+  // Its own framebuffer has the depth and stencil of the engine's frame (GlFrame.h), so
+  // that a frame of its size can be drawn straight into it.
+  bool HasDepthAndStencil() const { return depthAndStencil_; }
   // Window points to screen pixels through the current letterbox.
   WindowToScreen Mapping() const { return {screen_, WindowSize(), DrawableSize()}; }
 
@@ -71,6 +74,7 @@ class SdlWindow {
   PixelSize screen_;
   float dpi_ = 96;
   std::string driver_;
+  bool depthAndStencil_ = false;
 };
 
 }  // namespace platform
