@@ -18,7 +18,6 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Mixer.h"
-#include "platform/backends/headless/HeadlessDevice.h"
 #include "platform/engine/Engine.h"
 #include "support/BenchEngine.h"
 

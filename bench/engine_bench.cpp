@@ -11,7 +11,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/backends/headless/HeadlessDevice.h"
 #include "platform/engine/Engine.h"
 #include "support/BenchEngine.h"
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/backends/sdl/SdlBackend.h"
+#include "platform/device/ScreenPresets.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Transform.h"

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/backends/headless/HeadlessDevice.h"
+#include "platform/device/ScreenPresets.h"
 
 namespace {
 
@@ -20,7 +20,9 @@ const char* UsageText() {
          "  --headless           run without a window or a sound card, on a simulated clock\n"
          "  --fullscreen         the window fills the screen (F11 toggles it)\n"
          "  --seconds S          quit after S seconds of the run's clock (simulated when headless)\n"
-         "  --frame-rate N       frames per simulated second (default 60)\n"
+         "  --frame-rate N       frames a second: the steps of the simulated clock (headless or\n"
+         "                       --script; default 60), or the most a window shows (default the\n"
+         "                       display's refresh rate, 60 where it tells none)\n"
          "  --seed N             seed of the random source, for repeatable runs\n"
          "  --device phone|tablet  screen of a landscape phone or a 10-inch tablet (headless default\n"
          "                       tablet; a window of the device's proportions scaled to the desktop)\n"
@@ -56,9 +58,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!ParseNumber(v, s) || !std::isfinite(s) || s < 0) return error = "--seconds needs a number of seconds, not '" + v + "'", std::nullopt;
       o.seconds = s;
     } else if (a == "--frame-rate") {
+      double r;
       if (!value(v)) return std::nullopt;
-      if (!ParseNumber(v, o.frameRate) || !std::isfinite(o.frameRate) || o.frameRate < 1 || o.frameRate > 1000)
+      if (!ParseNumber(v, r) || !std::isfinite(r) || r < 1 || r > 1000)
         return error = "--frame-rate needs a number of frames per second from 1 to 1000, not '" + v + "'", std::nullopt;
+      o.frameRate = r;
     } else if (a == "--seed") {
       uint64_t s;
       if (!value(v)) return std::nullopt;

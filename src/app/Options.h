@@ -10,7 +10,9 @@ struct Options {
   bool headless = false;
   bool fullscreen = false;        // the window fills the screen (the desktop backend)
   std::optional<double> seconds;  // quit after this much time of the run's clock
-  double frameRate = 60;
+  // Frames a second: the simulated clock's steps (headless or scripted; 60 when not
+  // given), or the most a window shows (the display's refresh rate when not given).
+  std::optional<double> frameRate;
   std::optional<uint64_t> seed;
   std::string device;             // screen preset; "": the backend's own (headless: tablet)
   float dpi = 0;                  // 0: the device's own

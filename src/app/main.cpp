@@ -13,6 +13,7 @@
 #include "platform/audio/AudioResources.h"
 #include "platform/backends/headless/HeadlessDevice.h"
 #include "platform/backends/sdl/SdlBackend.h"
+#include "platform/device/ScreenPresets.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/TouchPicking.h"
 #include "platform/render/Pictures.h"
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
     w.dpi = options->dpi;
     w.fullscreen = options->fullscreen;
     w.scripted = !options->script.empty();
-    w.frameTime = 1.0 / options->frameRate;
+    w.frameRate = options->frameRate.value_or(0);  // 0: the display's refresh rate
     window = platform::SdlBackend::Open(w, error);
     if (!window) {
       std::cerr << error << "\n";
@@ -154,7 +155,7 @@ int main(int argc, char** argv) {
   if (runner) runner->RunBeforeFirstFrame();
   engine.LoadSceneNow(kFirstScene);
 
-  const double dt = 1.0 / options->frameRate;
+  const double dt = 1.0 / options->frameRate.value_or(60);
   int status = 0;
   while (true) {
     if (runner && runner->Tick() != platform::ScriptRunner::Status::Running) break;

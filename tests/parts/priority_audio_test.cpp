@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -58,6 +59,10 @@ struct TwoLines {
   float first, second;
   bool secondPlays;
 };
+
+// googletest prints a parameter it has no printer for as its bytes, padding and all:
+// uninitialised memory to a memory checker.
+void PrintTo(const TwoLines& c, std::ostream* os) { *os << c.what; }
 
 class PriorityTwoLines : public ::testing::TestWithParam<std::tuple<TwoLines, bool>> {};
 
@@ -345,6 +350,8 @@ struct DuckCase {
   float start_volume, factor;
   float volume;  // the player's source after a frame (it starts at 0.7)
 };
+
+void PrintTo(const DuckCase& c, std::ostream* os) { *os << c.what; }
 
 class PriorityDucking : public ::testing::TestWithParam<DuckCase> {};
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -87,6 +88,9 @@ struct SoundOpCase {
   const char* clip;
   int delayFrames;  // frames before the first sample
 };
+
+// Named by its operation: googletest would print the bytes, padding included.
+void PrintTo(const SoundOpCase& c, std::ostream* os) { *os << c.op; }
 
 class GlobalSoundsOps : public ::testing::TestWithParam<SoundOpCase> {};
 
@@ -451,6 +455,8 @@ struct MissingCase {
   bool clips;
 };
 
+void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.what; }
+
 class RandomAudioPlayerMissing : public ::testing::TestWithParam<MissingCase> {};
 
 TEST_P(RandomAudioPlayerMissing, OnlyRestartsTheCountdown) {
@@ -605,6 +611,8 @@ struct LanguageCase {
   LANGUAGES lang;
   double oneSeconds;
 };
+
+void PrintTo(const LanguageCase& c, std::ostream* os) { *os << (c.lang == LANGUAGES::ES ? "ES" : "EN"); }
 
 class AudioSequenceLanguages : public ::testing::TestWithParam<LanguageCase> {};
 
@@ -843,6 +851,8 @@ struct StepCase {
   std::vector<float> heights;  // one per frame; the ground is at 0
   std::vector<bool> sounds;    // whether that frame sounds
 };
+
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.what; }
 
 class FootStepDips : public ::testing::TestWithParam<StepCase> {};
 

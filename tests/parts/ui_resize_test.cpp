@@ -13,7 +13,7 @@
 
 #include "core/TavikStoriesGlobalVariables.h"
 #include "core/TavikStoriesManager.h"
-#include "platform/backends/headless/HeadlessDevice.h"
+#include "platform/device/ScreenPresets.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"

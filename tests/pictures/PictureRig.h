@@ -1,15 +1,16 @@
 #pragma once
 // A desktop window with an engine attached, for picture tests: the screen of a device
-// preset (a 10-inch tablet unless told), the simulated clock, the resource pack of the
+// preset (a 10-inch tablet unless told; none: the window's own), the simulated clock, the resource pack of the
 // build tree, a settings file in a fresh folder, quiet output and a capture of every log
 // line. A scene is built in the test, frames run, and Shot() gives the frame as drawn,
 // written as PNG under the build tree and read back from the file.
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "platform/backends/headless/HeadlessDevice.h"
+#include "platform/device/ScreenPresets.h"
 #include "platform/backends/sdl/SdlBackend.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Texture.h"
@@ -17,7 +18,7 @@
 class PictureRig {
  public:
   struct Config {
-    platform::ScreenPreset device = platform::kTabletPreset;
+    std::optional<platform::ScreenPreset> device = platform::kTabletPreset;
     float dpi = 0;
   };
   PictureRig();

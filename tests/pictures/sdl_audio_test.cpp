@@ -1,7 +1,8 @@
 // The sound card through SDL: the mixer is pulled on SDL's own thread once the device is
 // open and never after it closed; with no sound card the device refuses, and the audio
 // module goes on silent with one error. SDL's dummy sound driver stands for a card: it
-// pulls in real time without making a sound.
+// pulls in real time without making a sound. Tests wait for pulls, never for a time:
+// that a renderer is not pulled is checked while another, open one is seen pulled.
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,13 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
-#include <thread>
+#include <mutex>
+#include <string>
 
+#include "TempDir.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/backends/headless/HeadlessDevice.h"
@@ -25,26 +28,49 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Counts what it is asked for and gives silence.
+// Counts what it is asked for and gives silence; the main thread can wait for a count.
 class CountingRenderer final : public AudioRenderer {
  public:
   void Render(float* out, int frames) override {
     for (int i = 0; i < frames * kAudioOutputChannels; ++i) out[i] = 0;
-    frames_ += frames;
-    ++calls_;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      frames_ += frames;
+      ++calls_;
+    }
+    called_.notify_all();
   }
-  long Frames() const { return frames_.load(); }
-  long Calls() const { return calls_.load(); }
+  long Frames() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return frames_;
+  }
+  long Calls() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return calls_;
+  }
+  // Waits until it has been called n times in all; false after a generous 10 s without.
+  bool WaitForCalls(long n) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return called_.wait_for(lock, 10s, [&] { return calls_ >= n; });
+  }
 
  private:
-  std::atomic<long> frames_{0}, calls_{0};
+  mutable std::mutex mutex_;
+  std::condition_variable called_;
+  long frames_ = 0, calls_ = 0;
 };
 
 void UseDriver(const char* name) { SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, name, SDL_HINT_OVERRIDE); }
 
-bool WaitFor(const std::function<bool()>& done) {
-  for (int i = 0; i < 300 && !done(); ++i) std::this_thread::sleep_for(10ms);
-  return done();
+// Proof that the dummy card pulls while a test watches another renderer stay uncalled:
+// a second device on it is called again and again in that time.
+void ExpectTheCardPullsMeanwhile() {
+  UseDriver("dummy");
+  CountingRenderer control;
+  SdlAudioDevice device;
+  std::string error;
+  ASSERT_TRUE(device.Open(control, error)) << error;
+  EXPECT_TRUE(control.WaitForCalls(5)) << "the card pulls a renderer that is open";
 }
 
 TEST(SdlAudioDevice, ThePullsComeOnSdlsThreadInTheMixersFormatUntilItCloses) {
@@ -54,13 +80,13 @@ TEST(SdlAudioDevice, ThePullsComeOnSdlsThreadInTheMixersFormatUntilItCloses) {
   std::string error;
   ASSERT_TRUE(device.Open(renderer, error)) << error;
   EXPECT_EQ(device.Driver(), "dummy");
-  ASSERT_TRUE(WaitFor([&] { return renderer.Calls() >= 3; })) << "the card pulls again and again";
+  ASSERT_TRUE(renderer.WaitForCalls(3)) << "the card pulls again and again";
   EXPECT_EQ(renderer.Frames() % SdlAudioDevice::kBlockFrames, 0) << "in whole blocks of stereo floats";
   device.Close();
   const long after = renderer.Calls();
-  std::this_thread::sleep_for(100ms);
-  EXPECT_EQ(renderer.Calls(), after) << "no pull once closed";
   EXPECT_EQ(device.Driver(), "");
+  ExpectTheCardPullsMeanwhile();
+  EXPECT_EQ(renderer.Calls(), after) << "no pull once closed";
 }
 
 TEST(SdlAudioDevice, ItCanBeOpenedAgainAfterClosing) {
@@ -71,7 +97,7 @@ TEST(SdlAudioDevice, ItCanBeOpenedAgainAfterClosing) {
   ASSERT_TRUE(device.Open(first, error)) << error;
   ASSERT_TRUE(device.Open(second, error)) << error;  // closes the first
   const long firstCalls = first.Calls();
-  ASSERT_TRUE(WaitFor([&] { return second.Calls() >= 2; }));
+  ASSERT_TRUE(second.WaitForCalls(5));
   EXPECT_EQ(first.Calls(), firstCalls) << "the first renderer is let go";
 }
 
@@ -82,7 +108,7 @@ TEST(SdlAudioDevice, WithoutASoundCardItRefusesWithSdlsReason) {
   std::string error;
   EXPECT_FALSE(device.Open(renderer, error));
   EXPECT_EQ(error.rfind("no sound", 0), 0u) << error;
-  std::this_thread::sleep_for(50ms);
+  ExpectTheCardPullsMeanwhile();
   EXPECT_EQ(renderer.Calls(), 0);
 }
 
@@ -90,7 +116,8 @@ TEST(SdlAudioDevice, TheAudioModuleGoesOnSilentWithOneError) {
   UseDriver("no-such-sound-system");
   EngineServices s;
   s.device = std::make_unique<HeadlessDevice>();
-  s.store = std::make_unique<Store>(std::filesystem::temp_directory_path() / "tavik-audio-device-test.json");
+  TempDir dir("tavik-audio-device-test");
+  s.store = std::make_unique<Store>(dir.Path() / "settings.json");
   s.resources = std::make_unique<Resources>("");
   s.logOutput = nullptr;
   Engine engine(std::move(s));

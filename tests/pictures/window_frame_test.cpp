@@ -109,6 +109,38 @@ TEST(WindowFrame, KeepsTheScreensSizeWhenTheWindowIsResized) {
   EXPECT_EQ(rig->GetDevice().ScreenWidth(), 1920) << "measured again only on the next start";
 }
 
+// The framebuffer the frame was drawn into, seen from a render step after the backend's.
+class DrawTarget {
+ public:
+  explicit DrawTarget(Engine& e) {
+    e.AddFramePhase(FramePhase::Render, [this] { glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &binding_); });
+  }
+  bool TheWindows() const { return binding_ == 0; }
+
+ private:
+  GLint binding_ = -1;
+};
+
+TEST(WindowFrame, AWindowOfItsOwnScreenIsDrawnStraightIntoUntilItIsResized) {
+  PictureRig rig({std::nullopt, 0});
+  AddCamera(*rig, 0x4C91FF);
+  DrawTarget target(*rig);
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &w, &h);
+  auto shot = rig.Shot("clear_own_screen");
+  EXPECT_TRUE(target.TheWindows()) << "the drawable is the screen: nothing to copy";
+  ASSERT_EQ(shot->Width(), w);
+  ASSERT_EQ(shot->Height(), h);
+  ExpectAll(*shot, 0x4C91FF);
+
+  SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), w / 2, h);
+  rig.Frames(2);
+  shot = rig.Shot("clear_own_screen_resized");
+  EXPECT_FALSE(target.TheWindows()) << "drawn apart, then letterboxed into the window";
+  EXPECT_EQ(shot->Width(), w) << "the screen as measured at start";
+  ExpectAll(*shot, 0x4C91FF);
+}
+
 TEST(WindowFrame, IsLetterboxedIntoTheWindow) {
   PictureRig rig;  // makes the context current
   GlFrame frame({400, 200});

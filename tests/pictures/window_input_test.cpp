@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "TempDir.h"
 #include "platform/backends/sdl/EventPump.h"
 #include "platform/backends/sdl/SdlDevice.h"
 #include "platform/backends/sdl/SdlWindow.h"
@@ -40,7 +41,7 @@ class WindowInput : public ::testing::Test {
     pump_ = std::make_unique<EventPump>(*window_, scripted);
     EngineServices s;
     s.device = std::make_unique<SdlDevice>(window_->Screen().width, window_->Screen().height, window_->Dpi());
-    s.store = std::make_unique<Store>(std::filesystem::temp_directory_path() / "tavik-input-test-settings.json");
+    s.store = std::make_unique<Store>(dir_.Path() / "settings.json");
     s.resources = std::make_unique<Resources>("");
     s.logOutput = nullptr;
     engine_ = std::make_unique<Engine>(std::move(s));
@@ -105,6 +106,7 @@ class WindowInput : public ::testing::Test {
   void Frame() { engine_->Frame(1.0 / 60); }
   PauseRecorder& Recorder() { return *engine_->CreateObject("recorder")->AddComponent<PauseRecorder>(); }
 
+  TempDir dir_{"tavik-input-test"};
   std::unique_ptr<SdlWindow> window_;
   std::unique_ptr<EventPump> pump_;
   std::unique_ptr<Engine> engine_;
@@ -231,6 +233,36 @@ TEST_F(WindowInput, LosingTheForegroundPausesOnceAndRegainingItResumesOnce) {
   EXPECT_EQ(r.seen, (std::vector<bool>{true, false, true, false})) << "minimised while focused";
 }
 
+TEST_F(WindowInput, AWindowMinimisedOrHiddenIsNotShowingAndPausesTheApplication) {
+  PauseRecorder& r = Recorder();
+  EXPECT_TRUE(pump_->Showing()) << "as the window opened";
+  struct Step {
+    Uint8 event;
+    bool showing;
+  };
+  const Step steps[] = {{SDL_WINDOWEVENT_MINIMIZED, false}, {SDL_WINDOWEVENT_HIDDEN, false},
+                        {SDL_WINDOWEVENT_RESTORED, false},  // still hidden
+                        {SDL_WINDOWEVENT_SHOWN, true},      {SDL_WINDOWEVENT_HIDDEN, false},
+                        {SDL_WINDOWEVENT_SHOWN, true},      {SDL_WINDOWEVENT_MINIMIZED, false},
+                        {SDL_WINDOWEVENT_MAXIMIZED, true}};
+  int i = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE("step " + std::to_string(i++));
+    WindowEvent(step.event);
+    EXPECT_EQ(pump_->Showing(), step.showing);
+  }
+  Frame();
+  EXPECT_EQ(r.seen, (std::vector<bool>{true, false, true, false, true, false}))
+      << "paused each time the window went out of sight, resumed each time it came back";
+}
+
+TEST_F(WindowInput, MovingToAnotherDisplayIsToldOnce) {
+  EXPECT_FALSE(pump_->TakeDisplayChanged());
+  WindowEvent(SDL_WINDOWEVENT_DISPLAY_CHANGED);
+  EXPECT_TRUE(pump_->TakeDisplayChanged());
+  EXPECT_FALSE(pump_->TakeDisplayChanged());
+}
+
 TEST_F(WindowInput, EscapeCallsItsHandlerOncePerPress) {
   Key(SDLK_ESCAPE);
   Frame();  // no handler yet: nothing happens
@@ -271,9 +303,12 @@ TEST_F(WindowInput, AScriptedSessionTakesOnlyTheClosingFromTheWindow) {
   Mouse(SDL_MOUSEBUTTONDOWN, X(0.5f), Y(0.5f));
   Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f);
   WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  WindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+  WindowEvent(SDL_WINDOWEVENT_HIDDEN);
   Key(SDLK_ESCAPE);
   Key(SDLK_F11);
   Frame();
+  EXPECT_TRUE(pump_->Showing()) << "a session draws every frame, seen or not";
   EXPECT_FALSE(In().PointerDownThisFrame());
   EXPECT_EQ(In().TouchCount(), 0);
   EXPECT_TRUE(r.seen.empty());

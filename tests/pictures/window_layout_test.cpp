@@ -1,14 +1,16 @@
 // The desktop backend's geometry and bookkeeping that need no window: window sizes,
-// letterboxing, mapping window points to screen pixels, the frame clock, the paused
-// state and finger numbers.
+// letterboxing, mapping window points to screen pixels, the frame clock and its pace,
+// the paused state and finger numbers.
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 #include "platform/backends/sdl/FingerIds.h"
 #include "platform/backends/sdl/FocusTracker.h"
 #include "platform/backends/sdl/FrameClock.h"
+#include "platform/backends/sdl/FramePacer.h"
 #include "platform/backends/sdl/WindowLayout.h"
 
 using namespace platform;
@@ -133,6 +135,66 @@ TEST(FrameClock, TheRealClockMeasuresAndCapsEachFrame) {
 TEST(FrameClock, TheSimulatedClockIgnoresTheRealOne) {
   FrameClock clock(1.0 / 30, true);
   for (double now : {0.0, 5.0, 5.0, 1000.0, 2.0}) EXPECT_DOUBLE_EQ(clock.Next(now), 1.0 / 30);
+}
+
+// A loop whose frames take `work` seconds and whose sleeps each oversleep by `late`.
+struct PacedLoop {
+  explicit PacedLoop(double rate) : pacer(rate) {}
+  FramePacer pacer;
+  double now = 1000;
+  std::vector<double> sleeps;
+  // One frame: its work, then the pacer's sleep.
+  void Frame(double work, double late = 0) {
+    now += work;
+    const double sleep = pacer.Delay(now);
+    sleeps.push_back(sleep);
+    if (sleep > 0) now += sleep + late;
+  }
+};
+
+TEST(FramePacer, SleepsUntilEachDeadlineOnAGridThatOversleepingDoesNotMove) {
+  PacedLoop loop(50);  // 20 ms a frame
+  loop.Frame(0.002);
+  EXPECT_EQ(loop.sleeps.back(), 0) << "the first frame sets the grid going";
+  const double start = loop.now;
+  for (int i = 0; i < 100; ++i) loop.Frame(0.004, 0.001);
+  // Each sleep ends 1 ms late, and the next is 1 ms shorter for it: frames start on the
+  // grid (plus the last sleep's lateness), not 100 ms behind it.
+  EXPECT_NEAR(loop.now, start + 100 * 0.020 + 0.001, 1e-9);
+  EXPECT_NEAR(loop.sleeps[1], 0.016, 1e-9);
+  EXPECT_NEAR(loop.sleeps.back(), 0.015, 1e-9);
+}
+
+TEST(FramePacer, AFrameThatTookItsTimeStartsTheNextAtOnce) {
+  PacedLoop loop(50);
+  loop.Frame(0);
+  loop.Frame(0.020);  // the swap waited for the display until the deadline
+  EXPECT_EQ(loop.sleeps.back(), 0);
+  loop.Frame(0.0302);  // a slow frame: 10.2 ms past its deadline
+  EXPECT_EQ(loop.sleeps.back(), 0);
+  loop.Frame(0.002);  // catches up on the grid: its deadline is 7.8 ms on
+  EXPECT_NEAR(loop.sleeps.back(), 0.0078, 1e-9);
+  loop.Frame(0.0199);  // due in 0.1 ms: not worth a sleep
+  EXPECT_EQ(loop.sleeps.back(), 0);
+  EXPECT_LT(0.0001, FramePacer::kShortestSleep);
+}
+
+TEST(FramePacer, AfterAStallTheGridStartsAfreshInsteadOfRushing) {
+  PacedLoop loop(50);
+  loop.Frame(0);
+  loop.Frame(0.5);  // a stall of 25 frames (a dragged window)
+  EXPECT_EQ(loop.sleeps.back(), 0);
+  loop.Frame(0.005);
+  EXPECT_NEAR(loop.sleeps.back(), 0.015, 1e-9) << "a whole frame's time from the stall's end";
+}
+
+TEST(FramePacer, TheRateCanChangeAndNoneIsSixty) {
+  FramePacer pacer(0);
+  EXPECT_DOUBLE_EQ(pacer.Period(), 1.0 / 60);
+  pacer.SetRate(144);
+  EXPECT_DOUBLE_EQ(pacer.Period(), 1.0 / 144);
+  pacer.SetRate(-5);
+  EXPECT_DOUBLE_EQ(pacer.Period(), 1.0 / 60);
 }
 
 TEST(FocusTracker, EachChangeOfTheForegroundIsToldOnce) {

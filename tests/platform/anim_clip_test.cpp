@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -145,6 +146,9 @@ struct InterpCase {
   Interpolation interpolation;
   float t, expected;
 };
+
+// googletest would print the case's bytes, padding included: its name is enough.
+void PrintTo(const InterpCase& c, std::ostream* os) { *os << c.name; }
 
 class AnimInterpolation : public ::testing::TestWithParam<InterpCase> {};
 
@@ -328,6 +332,8 @@ struct EventCase {
   double seconds;
   int hits;
 };
+
+void PrintTo(const EventCase& c, std::ostream* os) { *os << c.name; }
 
 class AnimEvents : public ::testing::TestWithParam<EventCase> {};
 

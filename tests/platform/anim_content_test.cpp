@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -67,6 +68,9 @@ struct MoodCase {
   int face, mouth;
   const char* state;
 };
+
+// Printed by name: googletest would print the bytes, padding included.
+void PrintTo(const MoodCase& c, std::ostream* os) { *os << c.name; }
 
 class AnimNarratorFace : public ::testing::TestWithParam<MoodCase> {};
 

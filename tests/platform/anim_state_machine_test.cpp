@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -54,6 +55,9 @@ struct ConditionCase {
   std::function<void(Animator&)> almost;  // a value next to the condition: no move
   std::function<void(Animator&)> meet;
 };
+
+// Printed by name: googletest would print the bytes, padding included.
+void PrintTo(const ConditionCase& c, std::ostream* os) { *os << c.name; }
 
 class AnimConditions : public ::testing::TestWithParam<ConditionCase> {};
 
@@ -217,6 +221,9 @@ struct TimeCase {
   float normalizedTime, length;
   bool loop;
 };
+
+// Printed by name: googletest would print the bytes, padding included.
+void PrintTo(const TimeCase& c, std::ostream* os) { *os << c.name; }
 
 class AnimStateTime : public ::testing::TestWithParam<TimeCase> {};
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <ostream>
 #include <unistd.h>
 
 #include "platform/audio/AudioClip.h"
@@ -86,6 +87,9 @@ struct FormatCase {
   int rate;
   double tolerance;  // of a decoded sample (Ogg Vorbis is lossy)
 };
+
+// Cases are printed by name: googletest would print their bytes, padding included.
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.ext << ", " << c.channels << " channels at " << c.rate; }
 
 class AudioClipFormats : public ::testing::TestWithParam<FormatCase> {};
 
@@ -206,6 +210,8 @@ struct BrokenCase {
   const char* file;
   std::string bytes;
 };
+
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.file; }
 
 class AudioClipBroken : public ::testing::TestWithParam<BrokenCase> {};
 

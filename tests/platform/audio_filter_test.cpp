@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ostream>
+#include <stdexcept>
+#include <string>
 
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioFilter.h"
@@ -205,6 +208,95 @@ TEST(AudioFilter, AFifthFilterIsRefused) {
   for (int i = 0; i < 4; ++i) EXPECT_GT(f[static_cast<size_t>(i)]->calls, 0);
   EXPECT_EQ(f[4]->calls, 0);
 }
+
+// ---- a filter that throws ------------------------------------------------------------------
+
+struct ThrowCase {
+  const char* what;
+  bool fromTail;         // TailFrames throws; else OnAudioFilterRead does, on its 5th call
+  bool standard;         // a std::exception; else an int
+  const char* logged;    // in the one error
+};
+
+void PrintTo(const ThrowCase& c, std::ostream* os) { *os << c.what; }
+
+// Halves the sound; at its failing call it spoils the block first, then throws.
+class Thrower final : public AudioFilter {
+ public:
+  explicit Thrower(const ThrowCase& c) : case_(c) {}
+  void OnAudioFilterRead(float* data, int frames, int channels) override {
+    ++calls;
+    if (failed) ++callsAfterFailing;
+    for (int i = 0; i < frames * channels; ++i) data[i] *= 0.5f;
+    if (!case_.fromTail && calls == 5) {
+      for (int i = 0; i < frames * channels; ++i) data[i] = 9;
+      Throw();
+    }
+    halved += frames;
+  }
+  int TailFrames() const override {
+    if (case_.fromTail) Throw();
+    return 0;
+  }
+  void Throw() const {
+    failed = true;
+    if (case_.standard) throw std::runtime_error("the grain table ran out");
+    throw 42;
+  }
+  ThrowCase case_;
+  int calls = 0, callsAfterFailing = 0;
+  size_t halved = 0;  // frames it finished with
+  mutable bool failed = false;
+};
+
+class AudioFilterThatThrows : public ::testing::TestWithParam<ThrowCase> {};
+
+TEST_P(AudioFilterThatThrows, IsBypassedFromThenOnAndLoggedOnceWhileTheSoundGoesOn) {
+  const ThrowCase c = GetParam();
+  TestEngine e;
+  Headless(*e).SetCapture(true);
+  AudioSource* s = NewSource(*e, Constant(c.fromTail ? 0.1 : 1.0, 48000, {0.5f}));
+  auto thrower = std::make_shared<Thrower>(c);
+  auto after = std::make_shared<Recorder>();
+  s->AddFilter(thrower);
+  s->AddFilter(after);
+  s->Play();
+  e.Frames(30);
+
+  EXPECT_TRUE(thrower->failed);
+  EXPECT_TRUE(thrower->Bypassed());
+  EXPECT_EQ(thrower->callsAfterFailing, 0) << "never called again";
+  EXPECT_EQ(after->total, c.fromTail ? 4800 : 24000) << "the filters after it still run";
+  EXPECT_EQ(e.Log().Count("the audio filter (anonymous namespace)::Thrower threw on the mixing thread (" +
+                          std::string(c.logged) + "); the sound passes through it unchanged from now on"),
+            1);
+  EXPECT_EQ(audio_test::Errors(e.Log()), 1);
+
+  // Halved until the failing block, which passes through as it was given, as does every
+  // block after it; nothing of the spoilt block is heard.
+  const auto out = audio_test::Channel(Headless(*e).Captured(), 0);
+  size_t halved = 0;
+  while (halved < out.size() && out[halved] == 0.25f) ++halved;
+  EXPECT_EQ(halved, thrower->halved);
+  // Reading: four blocks of the mixer, 512 + 288 frames in each of two frames. The tail:
+  // it is asked for in the block where the clip ends (the last 288 of its 4800 frames),
+  // before that block is filtered.
+  EXPECT_EQ(halved, c.fromTail ? 4512u : 1600u);
+  const size_t heard = c.fromTail ? 4800 : out.size();
+  for (size_t i = halved; i < heard; ++i)
+    if (out[i] != 0.5f) {
+      ADD_FAILURE() << "sample " << i << " is " << out[i] << ", not the clip's 0.5";
+      break;
+    }
+  EXPECT_EQ(s->IsPlaying(), !c.fromTail) << "a play ends as it would have, its failed tail counting as none";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AudioFilterThatThrows,
+    ::testing::Values(ThrowCase{"AStandardExceptionWhileFiltering", false, true, "the grain table ran out"},
+                      ThrowCase{"AnythingElseWhileFiltering", false, false, "not a standard exception"},
+                      ThrowCase{"AStandardExceptionTellingItsTail", true, true, "the grain table ran out"}),
+    [](const ::testing::TestParamInfo<ThrowCase>& i) { return std::string(i.param.what); });
 
 // ---- lifetime -------------------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioMixer.h"
@@ -49,6 +50,12 @@ struct VolumeCase {
   bool mute;
   float expected;  // of a constant 0.5 mono clip, in both channels
 };
+
+// Named in test output by its fields, not by its bytes (padding included).
+void PrintTo(const VolumeCase& c, std::ostream* os) {
+  *os << (c.group ? c.group : "no group") << ", source " << c.sourceVolume << ", listener " << c.listener
+      << (c.mute ? ", muted" : "");
+}
 
 class AudioVolumes : public ::testing::TestWithParam<VolumeCase> {};
 
@@ -134,6 +141,26 @@ TEST(AudioOutput, TheHeadlessDeviceRendersEachFramesShareOfSamples) {
   for (int i = 0; i < 3; ++i) e->Frame(1.0 / 144);  // 333.33 frames: the fraction is carried
   EXPECT_EQ(d.FramesRendered(), 48000 + 50 * 960 + 1000);
 }
+
+// The sound follows real time, whatever the game's time scale: a paused game's music goes
+// on, a fast one's is not hurried, as on a sound card.
+class AudioTimeScale : public ::testing::TestWithParam<float> {};
+
+TEST_P(AudioTimeScale, TheSoundAdvancesByUnscaledTime) {
+  TestEngine e;
+  e->SetTimeScale(GetParam());
+  AudioSource* s = NewSource(*e, Constant(1.0, 48000, {0.5f}));
+  s->Play();
+  const int64_t before = Headless(*e).FramesRendered();
+  e.Frames(30);
+  EXPECT_EQ(Headless(*e).FramesRendered() - before, 24000) << "half a second of real time";
+  EXPECT_NEAR(s->Time(), 0.5, 1e-4);
+  EXPECT_TRUE(s->IsPlaying());
+  e.Frames(30);
+  EXPECT_FALSE(s->IsPlaying()) << "the one-second clip ends after a second of real time";
+}
+
+INSTANTIATE_TEST_SUITE_P(PausedAndFast, AudioTimeScale, ::testing::Values(0.0f, 2.0f));
 
 // ---- resampling: every rate plays at the right speed ----------------------------------------
 

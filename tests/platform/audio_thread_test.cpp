@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <random>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/audio/Audio.h"
@@ -176,6 +177,44 @@ TEST(AudioThreads, SourcesChangedAndDestroyedWhileADeviceThreadRenders) {
   e.Frames(2);
   EXPECT_EQ(e->GetService<Audio>().VoicesInUse(), 0);
   EXPECT_EQ(misuse.load(), 0);
+}
+
+// Throws on its third call, from the device's thread; counts any call after that.
+class ThrowsOnTheThirdCall final : public AudioFilter {
+ public:
+  void OnAudioFilterRead(float*, int, int) override {
+    if (++calls == 3) throw std::out_of_range("grain index");
+  }
+  std::atomic<int> calls{0};
+};
+
+TEST(AudioThreads, AFilterThatThrowsOnTheDeviceThreadIsBypassedAndLoggedOnceOnTheMainThread) {
+  TestEngine e;
+  auto owned = std::make_unique<ThreadDevice>();
+  ThreadDevice* device = owned.get();
+  ASSERT_TRUE(e->GetService<Audio>().SetDevice(std::move(owned)));
+  AudioSource* s = NewSource(*e, Constant(60.0, 48000, {0.1f}));
+  auto filter = std::make_shared<ThrowsOnTheThirdCall>();
+  s->AddFilter(filter);
+  s->Play();
+  const auto logged = [&] { return e.Log().Count("the audio filter (anonymous namespace)::ThrowsOnTheThirdCall threw"); };
+  // The main thread learns of it at an audio phase after the thread threw.
+  for (int i = 0; i < 20000 && logged() == 0; ++i) {
+    std::this_thread::sleep_for(100us);
+    e.Frames(1);
+  }
+  ASSERT_EQ(logged(), 1);
+  EXPECT_TRUE(e.Log().Contains("(grain index)"));
+  EXPECT_TRUE(filter->Bypassed());
+  // The thread goes on mixing the source without calling the filter again.
+  const int64_t blocks = device->blocks;
+  while (device->blocks < blocks + 50) {
+    std::this_thread::sleep_for(100us);
+    e.Frames(1);
+  }
+  EXPECT_EQ(filter->calls.load(), 3);
+  EXPECT_TRUE(s->IsPlaying());
+  EXPECT_EQ(audio_test::Errors(e.Log()), 1);
 }
 
 TEST(AudioThreads, APlayGoesOnFromWhereTheThreadLeftItWhenTheDeviceChanges) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include <glm/geometric.hpp>
@@ -44,6 +45,9 @@ struct CastCase {
   Vec3 normal{0, 0, 0};
   float maxDistance = Physics::kInfinity;
 };
+
+// Printed by name: googletest would print the bytes, padding included.
+void PrintTo(const CastCase& c, std::ostream* os) { *os << c.name; }
 
 class PhysicsRaycast : public ::testing::TestWithParam<CastCase> {};
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <ostream>
 #include <string>
 
 #include <glm/geometric.hpp>
@@ -49,6 +50,9 @@ struct PrimitiveCase {
   bool closed;
   float volume, area;  // of the ideal shape; a closed mesh gets within a few per cent
 };
+
+// Printed by its shape: googletest would print the bytes, padding included.
+void PrintTo(const PrimitiveCase& c, std::ostream* os) { *os << PrimitiveName(c.type); }
 
 class RenderPrimitive : public ::testing::TestWithParam<PrimitiveCase> {};
 

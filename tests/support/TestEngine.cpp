@@ -6,6 +6,7 @@
 #include "core/TavikStoriesGlobalVariables.h"
 #include "core/TavikStoriesManager.h"
 #include "platform/audio/AudioResources.h"
+#include "platform/backends/headless/HeadlessDevice.h"
 #include "platform/render/Pictures.h"
 #include "scenes/Scenes.h"
 #include "activities/draw/DDrawer.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/backends/headless/HeadlessDevice.h"
+#include "platform/device/ScreenPresets.h"
 #include "platform/engine/Engine.h"
 
 class TestEngine {

@@ -76,8 +76,15 @@ void Audio::OnAudioPhase() {
     if (s) s->SendChanges(*this);
   mixer_->SetMasterGain(engine_.ListenerVolume());
   FlushBacklog();
-  device_->Advance(engine_.GetTime().deltaTime);
+  // Sound goes on in real time whatever the time scale, as a sound card plays it: a
+  // paused game (time scale 0) does not freeze it, nor does a fast one hurry it.
+  device_->Advance(engine_.GetTime().unscaledDeltaTime);
   FlushBacklog();
+  for (const FilterFailure& f : mixer_->TakeFilterFailures())
+    engine_.GetLog().Error("the audio filter " + (f.filter.empty() ? std::string("of a source") : f.filter) +
+                           " threw on the mixing thread (" +
+                           (f.what.empty() ? std::string("not a standard exception") : f.what) +
+                           "); the sound passes through it unchanged from now on");
   for (size_t v = 0; v < owners_.size(); ++v) {
     if (!owners_[v]) continue;
     owners_[v]->TakeReport(*this, mixer_->Report(static_cast<int>(v)));

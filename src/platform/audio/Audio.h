@@ -19,8 +19,10 @@
 //
 // At the audio phase, in order: changes of volume, pitch, loop, mute and group volumes
 // since the last frame are sent; the listener volume (Engine::ListenerVolume) becomes the
-// master gain; the device advances by the frame's deltaTime (the headless device renders
-// that much); the voices' states are taken in.
+// master gain; the device advances by the frame's unscaled time (the headless device
+// renders that much: sound follows real time, whatever the time scale, as on a sound
+// card); filters that threw on the mixing thread are logged, one error each; the voices'
+// states are taken in.
 //
 // Up to kMixerVoices (256) sources play, wait for a delay or are paused at once; a source
 // beyond that stays silent and logs one error. Main thread only.

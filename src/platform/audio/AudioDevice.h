@@ -31,8 +31,8 @@ class AudioDevice {
   // Stops pulling; once it returns the renderer is never called again. Main thread.
   virtual void Close() = 0;
   // Called on the main thread once per frame, at the audio phase, with the frame's
-  // seconds. A device with its own clock ignores it; the headless one renders exactly
-  // that much sound here.
+  // unscaled seconds (sound follows real time, whatever the time scale). A device with
+  // its own clock ignores it; the headless one renders exactly that much sound here.
   virtual void Advance(double /*seconds*/) {}
 };
 

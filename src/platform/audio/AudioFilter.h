@@ -2,6 +2,12 @@
 // Audio filters: work on the sound of one source, on the mixing thread (the pitch
 // corrector of the reading options is one). Put one on a source with
 // AudioSource::AddFilter; the source keeps it alive while the mixer may still call it.
+//
+// A filter that throws (from either call, whatever it throws) is bypassed from then on:
+// the block it threw on, and every later one, passes through as if it were not there,
+// and the main thread logs one error naming it at its next audio phase.
+
+#include <atomic>
 
 namespace platform {
 
@@ -25,6 +31,13 @@ class AudioFilter {
   // silence for that many frames, so a delaying filter's last sound is heard. Called on
   // the mixing thread.
   virtual int TailFrames() const { return 0; }
+
+  // True once a call of this filter threw: the mixer no longer calls it. Any thread.
+  bool Bypassed() const { return bypassed_.load(std::memory_order_relaxed); }
+
+ private:
+  friend class Mixer;
+  std::atomic<bool> bypassed_{false};  // set by the mixing thread only
 };
 
 }  // namespace platform

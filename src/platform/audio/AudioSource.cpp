@@ -9,6 +9,24 @@
 
 namespace platform {
 
+namespace {
+
+// Every command to the mixer has one shape: its kind, for a voice and the play it
+// belongs to; Play and SetParams add the parameters, Play and SetFilters the filters.
+MixerCommand Command(MixerCommand::Kind kind, int voice, uint64_t playId) {
+  MixerCommand c;
+  c.kind = kind;
+  c.voice = static_cast<uint16_t>(voice);
+  c.playId = playId;
+  return c;
+}
+
+void PutFilters(MixerCommand& c, const std::vector<std::shared_ptr<AudioFilter>>& filters) {
+  for (size_t i = 0; i < filters.size(); ++i) c.filters[i] = filters[i].get();
+}
+
+}  // namespace
+
 void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
   t.Field("clip", &AudioSource::clip)
       .Field("outputAudioMixerGroup", &AudioSource::outputAudioMixerGroup)
@@ -43,10 +61,7 @@ void AudioSource::Start(float delay) {
   if (voice_ < 0) return;
 
   playId_ = audio.NextPlayId();
-  MixerCommand c;
-  c.kind = MixerCommand::Kind::Play;
-  c.voice = static_cast<uint16_t>(voice_);
-  c.playId = playId_;
+  MixerCommand c = Command(MixerCommand::Kind::Play, voice_, playId_);
   c.data = clip->Data().data();
   c.frames = clip->Samples();
   c.channels = clip->Channels();
@@ -55,7 +70,7 @@ void AudioSource::Start(float delay) {
   c.pitch = sentPitch_ = CheckedPitch();
   c.gain = sentGain_ = Gain();
   c.loop = sentLoop_ = loop;
-  for (size_t i = 0; i < filters_.size(); ++i) c.filters[i] = filters_[i].get();
+  PutFilters(c, filters_);
   audio.Send(c);
   // The voice may still be reading the previous clip until it carries out this play.
   if (playing_ != clip) audio.KeepUntilDone(std::move(playing_));
@@ -68,31 +83,19 @@ void AudioSource::Stop() {
   if (state_ == State::Stopped) return;
   Audio* audio = GetEngine().FindService<Audio>();
   if (!audio) return;
-  MixerCommand c;
-  c.kind = MixerCommand::Kind::Stop;
-  c.voice = static_cast<uint16_t>(voice_);
-  c.playId = playId_;
-  audio->Send(c);
+  audio->Send(Command(MixerCommand::Kind::Stop, voice_, playId_));
   EndPlay(*audio);
 }
 
 void AudioSource::Pause() {
   if (state_ != State::Playing) return;
-  MixerCommand c;
-  c.kind = MixerCommand::Kind::Pause;
-  c.voice = static_cast<uint16_t>(voice_);
-  c.playId = playId_;
-  GetEngine().GetService<Audio>().Send(c);
+  GetEngine().GetService<Audio>().Send(Command(MixerCommand::Kind::Pause, voice_, playId_));
   state_ = State::Paused;
 }
 
 void AudioSource::UnPause() {
   if (state_ != State::Paused) return;
-  MixerCommand c;
-  c.kind = MixerCommand::Kind::UnPause;
-  c.voice = static_cast<uint16_t>(voice_);
-  c.playId = playId_;
-  GetEngine().GetService<Audio>().Send(c);
+  GetEngine().GetService<Audio>().Send(Command(MixerCommand::Kind::UnPause, voice_, playId_));
   state_ = State::Playing;
 }
 
@@ -112,10 +115,7 @@ void AudioSource::SendChanges(Audio& audio) {
   const float p = CheckedPitch();
   const float g = Gain();
   if (p == sentPitch_ && g == sentGain_ && loop == sentLoop_) return;
-  MixerCommand c;
-  c.kind = MixerCommand::Kind::SetParams;
-  c.voice = static_cast<uint16_t>(voice_);
-  c.playId = playId_;
+  MixerCommand c = Command(MixerCommand::Kind::SetParams, voice_, playId_);
   c.pitch = sentPitch_ = p;
   c.gain = sentGain_ = g;
   c.loop = sentLoop_ = loop;
@@ -151,11 +151,8 @@ void AudioSource::RemoveFilter(const AudioFilter* filter) {
 }
 
 void AudioSource::SendFilters(Audio& audio) {
-  MixerCommand c;
-  c.kind = MixerCommand::Kind::SetFilters;
-  c.voice = static_cast<uint16_t>(voice_);
-  c.playId = playId_;
-  for (size_t i = 0; i < filters_.size(); ++i) c.filters[i] = filters_[i].get();
+  MixerCommand c = Command(MixerCommand::Kind::SetFilters, voice_, playId_);
+  PutFilters(c, filters_);
   audio.Send(c);
 }
 

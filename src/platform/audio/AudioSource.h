@@ -7,7 +7,8 @@
 // play only. The mixer's news (a clip reached its end, the position moved) is taken in at
 // the end of each frame and only when it belongs to the current play. In the headless
 // backend the mixer renders exactly each frame's time, so a clip of length L at pitch p
-// plays for L ÷ p seconds of simulated time, deterministically.
+// plays for L ÷ p seconds of simulated time, deterministically. Sound follows unscaled
+// time, there as on a sound card: the engine's time scale neither stops nor hurries it.
 //
 // Fields are read at Play and again at the end of every frame, so setting volume, pitch,
 // loop, mute or outputAudioMixerGroup while a clip plays takes effect at the end of the

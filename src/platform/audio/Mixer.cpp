@@ -1,7 +1,13 @@
 #include "platform/audio/Mixer.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <typeinfo>
 
 #include "platform/audio/AudioFilter.h"
 
@@ -10,6 +16,15 @@ namespace platform {
 namespace {
 constexpr double kOutRate = kAudioOutputRate;
 constexpr float kSilence[AudioClip::kMaxChannels] = {};
+
+// A type's name as written in the source: "PitchCorrector", "story::Echo".
+std::string Demangled(const char* mangled) {
+  int status = 0;
+  char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string name = status == 0 && plain ? plain : mangled;
+  std::free(plain);
+  return name;
+}
 }  // namespace
 
 // A voice's read position is kept as a whole clip frame plus a fraction counted in
@@ -32,16 +47,6 @@ struct Mixer::Voice {
   std::array<AudioFilter*, kMaxSourceFilters> filters{};
   int64_t tail = -1;   // frames of filter tail still to sound after the clip ended; -1: not begun
   bool dirty = false;  // its report is out of date
-
-  // The longest tail of the voice's filters.
-  int64_t FilterTail() const {
-    int64_t t = 0;
-    for (AudioFilter* f : filters) {
-      if (!f) break;
-      t = std::max<int64_t>(t, f->TailFrames());
-    }
-    return t;
-  }
 
   void SetPitch(float pitch) {
     const double step = static_cast<double>(frequency) * std::max(0.0f, pitch);  // in 1/kOutRate frames
@@ -66,7 +71,8 @@ Mixer::Mixer()
     : queue_(kQueueCapacity),
       voices_(new Voice[kMixerVoices]),
       published_(new Published[kMixerVoices]),
-      scratch_(static_cast<size_t>(kMixerBlockFrames) * AudioClip::kMaxChannels) {}
+      scratch_(static_cast<size_t>(kMixerBlockFrames) * AudioClip::kMaxChannels),
+      filterInput_(scratch_.size()) {}
 
 Mixer::~Mixer() = default;
 
@@ -141,6 +147,65 @@ void Mixer::Execute(const MixerCommand& c) {
   }
 }
 
+std::vector<FilterFailure> Mixer::TakeFilterFailures() {
+  const uint32_t count = filterFailures_.load(std::memory_order_acquire);
+  std::vector<FilterFailure> out;
+  for (; failuresTaken_ < count; ++failuresTaken_) {
+    FilterFailure f;
+    if (failuresTaken_ < kFailureRecords) {
+      const FailureRecord& r = failures_[failuresTaken_];
+      if (r.type) f.filter = Demangled(r.type);
+      f.what = r.what.data();
+    }
+    out.push_back(std::move(f));
+  }
+  return out;
+}
+
+void Mixer::Bypass(AudioFilter& f, const char* what) {
+  if (f.bypassed_.exchange(true, std::memory_order_relaxed)) return;  // told already
+  const uint32_t n = filterFailures_.load(std::memory_order_relaxed);
+  if (n < kFailureRecords) {
+    FailureRecord& r = failures_[n];
+    r.type = typeid(f).name();
+    r.what.fill('\0');
+    if (what) std::strncpy(r.what.data(), what, r.what.size() - 1);
+  }
+  filterFailures_.store(n + 1, std::memory_order_release);
+}
+
+// The filter works on data in place; if it throws, data is put back as it was given.
+void Mixer::RunFilter(AudioFilter& f, float* data, int frames, int channels) {
+  const size_t samples = static_cast<size_t>(frames) * static_cast<size_t>(channels);
+  std::copy(data, data + samples, filterInput_.begin());
+  try {
+    f.OnAudioFilterRead(data, frames, channels);
+    return;
+  } catch (const std::exception& e) {
+    Bypass(f, e.what());
+  } catch (...) {
+    Bypass(f, nullptr);
+  }
+  std::copy(filterInput_.begin(), filterInput_.begin() + static_cast<std::ptrdiff_t>(samples), data);
+}
+
+// The longest tail of the voice's working filters.
+int64_t Mixer::FilterTail(const Voice& v) {
+  int64_t t = 0;
+  for (AudioFilter* f : v.filters) {
+    if (!f) break;
+    if (f->Bypassed()) continue;
+    try {
+      t = std::max<int64_t>(t, f->TailFrames());
+    } catch (const std::exception& e) {
+      Bypass(*f, e.what());
+    } catch (...) {
+      Bypass(*f, nullptr);
+    }
+  }
+  return t;
+}
+
 // Writes the voice's next frames, at its clip's channel count, into scratch_. Returns how
 // many it wrote; ended tells that the clip's end was reached.
 int Mixer::Resample(Voice& v, int frames, bool& ended) {
@@ -190,7 +255,7 @@ void Mixer::MixVoice(Voice& v, float* out, int frames) {
   bool ended = false;
   const int room = frames - start;
   int n = v.tail >= 0 ? 0 : Resample(v, room, ended);
-  if (ended && v.tail < 0) v.tail = v.FilterTail();
+  if (ended && v.tail < 0) v.tail = FilterTail(v);
   if (v.tail > 0 && n < room) {
     // After the clip's end the filters are given silence until their tail has sounded.
     const int pad = static_cast<int>(std::min<int64_t>(v.tail, room - n));
@@ -202,7 +267,7 @@ void Mixer::MixVoice(Voice& v, float* out, int frames) {
   if (n > 0) {
     for (AudioFilter* f : v.filters) {
       if (!f) break;
-      f->OnAudioFilterRead(scratch_.data(), n, v.channels);
+      if (!f->Bypassed()) RunFilter(*f, scratch_.data(), n, v.channels);
     }
     const float* src = scratch_.data();
     float* o = out + 2 * start;

@@ -10,13 +10,19 @@
 // sample limited to -1..1. A mono clip sounds equally in both channels; of a clip with
 // more than two channels the first two are heard.
 //
-// Threads: Send, SetMasterGain, Report and CommandsDone on the main thread; Render on the
-// device's thread. Render takes no lock and allocates nothing.
+// Filters are called behind an exception barrier: a filter that throws is bypassed from
+// then on (its input passes through, see AudioFilter.h) and the failure is recorded for
+// the main thread, which takes it with TakeFilterFailures.
+//
+// Threads: Send, SetMasterGain, Report, CommandsDone and TakeFilterFailures on the main
+// thread; Render on the device's thread. Render takes no lock and allocates nothing (but
+// for what a throwing filter's exception itself takes).
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -67,6 +73,12 @@ enum class VoiceState : uint8_t {
   Finished,  // the clip reached its end (never for a looping play)
 };
 
+// A filter that threw on the mixing thread, as the main thread learns of it.
+struct FilterFailure {
+  std::string filter;  // the filter's type ("PitchCorrector"); "" when not recorded
+  std::string what;    // what a std::exception said; "" for anything else thrown
+};
+
 // The published state of one voice.
 struct VoiceReport {
   uint64_t playId = 0;    // the play this state belongs to
@@ -93,6 +105,9 @@ class Mixer final : public AudioRenderer {
   // Render that carried them out has finished mixing; from then on the mixer no longer
   // reads the clips and filters that those commands made it drop.
   uint64_t CommandsDone() const { return commandsDone_.load(std::memory_order_acquire); }
+  // Main thread: the filters that threw since the last call, in the order they did (one
+  // entry per filter: a bypassed filter is never called again). Cheap when there are none.
+  std::vector<FilterFailure> TakeFilterFailures();
 
   // The device's thread: carries out the queued commands, then mixes frames of output.
   void Render(float* out, int frames) override;
@@ -100,21 +115,36 @@ class Mixer final : public AudioRenderer {
  private:
   struct Voice;
   struct Published;  // one voice's report behind a sequence lock
+  // What the mixing thread keeps of a failure until the main thread takes it.
+  struct FailureRecord {
+    const char* type = nullptr;  // mangled, of static storage
+    std::array<char, 200> what{};
+  };
+  static constexpr uint32_t kFailureRecords = 16;  // failures beyond are counted, unnamed
 
   void Execute(const MixerCommand& c);
   void MixVoice(Voice& v, float* out, int frames);
   int Resample(Voice& v, int frames, bool& ended);
   void Publish(const Voice& v, Published& p);
+  // The exception barrier around each call of a filter (mixing thread).
+  void RunFilter(AudioFilter& f, float* data, int frames, int channels);
+  int64_t FilterTail(const Voice& v);
+  void Bypass(AudioFilter& f, const char* what);
 
   SpscQueue<MixerCommand> queue_;
   std::atomic<float> masterGain_{1};
   std::atomic<uint64_t> commandsDone_{0};
+  // Filter failures: records written by the mixing thread before it publishes the count.
+  std::array<FailureRecord, kFailureRecords> failures_{};
+  std::atomic<uint32_t> filterFailures_{0};
+  uint32_t failuresTaken_ = 0;  // the main thread's
   // Below: the mixing thread's own.
   uint64_t executed_ = 0;
   float masterCurrent_ = 1;
   std::unique_ptr<Voice[]> voices_;
   std::unique_ptr<Published[]> published_;
-  std::vector<float> scratch_;  // one voice's block at its clip's channel count
+  std::vector<float> scratch_;      // one voice's block at its clip's channel count
+  std::vector<float> filterInput_;  // the block as a filter was given it, until it returns
 };
 
 }  // namespace platform

@@ -218,6 +218,7 @@ void Engine::CompactPasses() {
 void Engine::Frame(double dt) {
   Scope scope(*this);
   time_.deltaTime = static_cast<float>(dt) * time_.timeScale;
+  time_.unscaledDeltaTime = static_cast<float>(dt);
   time_.time += dt * time_.timeScale;
   time_.unscaledTime += dt;
   ++time_.frameCount;

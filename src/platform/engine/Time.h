@@ -9,6 +9,7 @@ struct Time {
   static constexpr float kFixedDeltaTime = 0.02f;  // the physics step
 
   float deltaTime = 0;   // seconds since the previous frame
+  float unscaledDeltaTime = 0;  // the same in real seconds, whatever the time scale
   double time = 0;       // game seconds since the run began (scaled), at the start of this frame
   double unscaledTime = 0;  // real seconds of the run, whatever the time scale
   uint64_t frameCount = 0;

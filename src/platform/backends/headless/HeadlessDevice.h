@@ -1,26 +1,13 @@
 #pragma once
-// The device of a run without a window: a fixed screen and density, chosen from the
-// presets below, and the system language of the environment.
+// The device of a run without a window: a fixed screen and density, those of a screen
+// preset (ScreenPresets.h), and the system language of the environment.
 
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "platform/device/Device.h"
+#include "platform/device/ScreenPresets.h"
 
 namespace platform {
-
-struct ScreenPreset {
-  const char* name;
-  int width, height;  // landscape, in pixels
-  float dpi;
-};
-
-// "phone": a landscape phone of about 6.1 inches; "tablet": a 10.1-inch tablet.
-inline constexpr ScreenPreset kPhonePreset{"phone", 2340, 1080, 420.0f};
-inline constexpr ScreenPreset kTabletPreset{"tablet", 1920, 1200, 224.0f};
-// The preset of a name, if there is one.
-std::optional<ScreenPreset> FindScreenPreset(std::string_view name);
 
 class HeadlessDevice final : public Device {
  public:

@@ -16,16 +16,18 @@ Vec2 Centre(int x, int y) { return {static_cast<float>(x) + 0.5f, static_cast<fl
 
 }  // namespace
 
+EventPump::EventPump(SdlWindow& window, bool scripted)
+    : window_(window), scripted_(scripted), hidden_(window.Hidden()), minimised_(window.Minimised()) {}
+
 void EventPump::Attach(Engine& engine) {
   engine_ = &engine;
   input_ = &engine.GetService<Input>();
 }
 
 void EventPump::Pump() {
-  // A minimised window shows nothing: wait for the next event instead of drawing frames
-  // nobody sees as fast as the machine goes.
-  if (!scripted_ && window_.Minimised())
-    SDL_WaitEventTimeout(nullptr, 100);
+  // A window nobody sees is not drawn: wait for its next event instead of running empty
+  // frames as fast as the machine goes.
+  if (!Showing()) SDL_WaitEventTimeout(nullptr, 100);
   SDL_Event e;
   while (SDL_PollEvent(&e)) Handle(e);
 }
@@ -54,13 +56,17 @@ void EventPump::Paused(std::optional<bool> change) {
 void EventPump::OnWindowEvent(const SDL_Event& e) {
   if (scripted_ || e.window.windowID != window_.Id()) return;
   switch (e.window.event) {
-    case SDL_WINDOWEVENT_FOCUS_GAINED: Paused(focus_.SetFocused(true)); break;
-    case SDL_WINDOWEVENT_FOCUS_LOST: Paused(focus_.SetFocused(false)); break;
-    case SDL_WINDOWEVENT_MINIMIZED: Paused(focus_.SetMinimised(true)); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: Paused(focus_.SetFocused(true)); return;
+    case SDL_WINDOWEVENT_FOCUS_LOST: Paused(focus_.SetFocused(false)); return;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED: displayChanged_ = true; return;
+    case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
     case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_MAXIMIZED: Paused(focus_.SetMinimised(false)); break;
-    default: break;
+    case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
+    case SDL_WINDOWEVENT_HIDDEN: hidden_ = true; break;
+    case SDL_WINDOWEVENT_SHOWN: hidden_ = false; break;
+    default: return;
   }
+  Paused(focus_.SetMinimised(!Showing()));
 }
 
 void EventPump::OnMouse(const SDL_Event& e) {

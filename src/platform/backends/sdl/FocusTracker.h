@@ -1,7 +1,8 @@
 #pragma once
 // Whether the application is in the foreground, from the window's focus and its being
-// minimised: the application is paused while the window is unfocused or minimised, and
-// each change is told once (a minimised window usually loses its focus too).
+// minimised (or hidden): the application is paused while the window is unfocused or
+// minimised, and each change is told once (a minimised window usually loses its focus
+// too).
 
 #include <optional>
 

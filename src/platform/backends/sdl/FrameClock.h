@@ -16,6 +16,7 @@ class FrameClock {
   // The time of the frame that starts at now (seconds on any steady clock).
   double Next(double now);
   bool Simulated() const { return simulated_; }
+  double Step() const { return step_; }
 
  private:
   double step_;

@@ -13,22 +13,30 @@
 // Input: the left mouse button is the primary pointer and touch fingers are fingers,
 // both in screen pixels from the bottom left through the letterbox (a press on a bar
 // beside the picture is no press); Escape calls the escape handler; F11 toggles full
-// screen; the window losing its focus or being minimised pauses the application;
-// closing the window asks the engine to quit.
+// screen; the window losing its focus or being minimised or hidden pauses the
+// application; closing the window asks the engine to quit.
+//
+// Pace: the window asks for vertical sync, and Present also sleeps until the next
+// frame is due (FramePacer.h), so that where the swap does not wait for the display
+// (Xvfb, some drivers) the loop still shows at most Options::frameRate frames a second:
+// by default the display's refresh rate, 60 where it tells none. While the window is
+// minimised or hidden nothing is drawn or shown, and the events are waited for instead.
 //
 // Sound goes to the sound card (none: silent, one error, the sources keep time).
 //
 // A scripted session (Options::scripted) runs on the simulated clock, as fast as the
-// machine draws (no waiting for the display's refresh), mixes its sound in step with
-// that clock as a headless run does, and takes no input from the person at the window
-// but its closing, so that it gives the same frames on every run. Main thread only.
+// machine draws (no waiting for the display's refresh, no pacing), mixes its sound in
+// step with that clock as a headless run does, draws every frame, and takes no input
+// from the person at the window but its closing, so that it gives the same frames on
+// every run. Main thread only.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "platform/backends/headless/HeadlessDevice.h"
+#include "platform/device/ScreenPresets.h"
 #include "platform/device/Device.h"
 #include "platform/render/Texture.h"
 
@@ -45,7 +53,9 @@ class SdlBackend {
     float dpi = 0;                       // > 0 overrides the density
     bool fullscreen = false;
     bool scripted = false;               // simulated clock, no input from the window (above)
-    double frameTime = 1.0 / 60;         // the simulated clock's step, and the first frame's
+    // Frames a second. Scripted: the simulated clock's steps (0: 60). Otherwise the most
+    // the window shows (0: the display's refresh rate, 60 where it tells none).
+    double frameRate = 0;
   };
 
   // Opens the window and its OpenGL 3.3 context. Without a display, or without OpenGL
@@ -64,13 +74,19 @@ class SdlBackend {
   // (folders made as needed).
   void AddScriptCommands(ScriptRunner& runner);
 
-  // Reads the window's waiting events (see above). Waits a little while the window is
-  // minimised, so that a hidden window does not spin.
+  // Reads the window's waiting events (see above). Waits up to 0.1 s for one while the
+  // window is minimised or hidden, so that a window nobody sees does not spin.
   void PumpEvents();
   // The time of the frame about to run: measured (capped at 0.1 s) or the fixed step.
   double NextFrameTime();
-  // Shows the frame drawn last in the window, letterboxed.
+  // Shows the frame drawn last in the window, letterboxed (nothing while the window is
+  // minimised or hidden); then, on the real clock, sleeps until the next frame is due.
   void Present();
+  // Frames drawn and shown in the window so far.
+  uint64_t FramesShown() const;
+  // Frames a second: the most the window shows on the real clock, or the simulated
+  // clock's steps in a scripted session.
+  double FrameRate() const;
 
   // What Escape does: press the screen's home button where there is one, else its back
   // button. The program or the user interface sets it; nothing happens while none is set.

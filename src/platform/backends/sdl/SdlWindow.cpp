@@ -52,7 +52,7 @@ std::string VideoDrivers() {
   return list;
 }
 
-void AskForCoreContext() {
+void AskForCoreContext(bool depthAndStencil) {
   SDL_GL_ResetAttributes();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -62,10 +62,10 @@ void AskForCoreContext() {
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  // Frames are drawn into a framebuffer of their own (see GlFrame.h): the window's needs
-  // neither depth nor stencil.
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  // Frames are drawn into a framebuffer of their own, or straight into the window's when
+  // it has the frame's size (see GlFrame.h): that one needs the same depth and stencil.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthAndStencil ? 24 : 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, depthAndStencil ? 8 : 0);
 }
 
 }  // namespace
@@ -88,11 +88,16 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& o, std::string& 
   const PixelSize wanted = o.device ? PixelSize{o.device->width, o.device->height} : kDefaultWindow;
   const PixelSize size = FitInside(wanted, room);
 
-  AskForCoreContext();
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                                size.height, flags);
+  // A display without a visual that has depth and stencil still gets a window: its
+  // frames are then always drawn apart and copied in.
+  for (bool depthAndStencil : {true, false}) {
+    AskForCoreContext(depthAndStencil);
+    w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                                  size.height, flags);
+    if (w->window_) break;
+  }
   if (!w->window_) {
     error = std::string("no OpenGL 3.3: the video driver opens no OpenGL window (") + SDL_GetError() + ")";
     return nullptr;
@@ -108,6 +113,10 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& o, std::string& 
     return nullptr;
   }
   w->driver_ = DriverOfCurrentContext();
+  int depth = 0, stencil = 0;
+  SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
+  SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil);
+  w->depthAndStencil_ = depth >= 24 && stencil >= 8;
   SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);  // a driver that cannot choose keeps its own
 
   w->screen_ = o.device ? PixelSize{o.device->width, o.device->height} : w->DrawableSize();
@@ -140,6 +149,8 @@ bool SdlWindow::Fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_W
 
 bool SdlWindow::Minimised() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
 
+bool SdlWindow::Hidden() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_HIDDEN) != 0; }
+
 void SdlWindow::SetFullscreen(bool on) { SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
 
 void SdlWindow::Swap() { SDL_GL_SwapWindow(window_); }
@@ -149,6 +160,13 @@ float SdlWindow::DisplayDpi() const {
   const int display = SDL_GetWindowDisplayIndex(window_);
   if (display >= 0 && SDL_GetDisplayDPI(display, &diagonal, nullptr, nullptr) == 0 && diagonal > 0) return diagonal;
   return 96;  // the desktop's customary density: 0 would make every physical size infinite
+}
+
+int SdlWindow::RefreshRate() const {
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+  return 0;
 }
 
 uint32_t SdlWindow::Id() const { return SDL_GetWindowID(window_); }

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/backends/headless/HeadlessDevice.h"
+#include "platform/device/ScreenPresets.h"
 #include "platform/backends/sdl/WindowLayout.h"
 
 struct SDL_Window;
@@ -44,11 +44,15 @@ class SdlWindow {
   // The window now, in window units and in drawable pixels.
   PixelSize WindowSize() const;
   PixelSize DrawableSize() const;
+  // Its own framebuffer has the depth and stencil of the engine's frame (GlFrame.h), so
+  // that a frame of its size can be drawn straight into it.
+  bool HasDepthAndStencil() const { return depthAndStencil_; }
   // Window points to screen pixels through the current letterbox.
   WindowToScreen Mapping() const { return {screen_, WindowSize(), DrawableSize()}; }
 
   bool Fullscreen() const;
   bool Minimised() const;
+  bool Hidden() const;
   void SetFullscreen(bool on);
   // Shows the frame drawn into the default framebuffer (waits for the display's refresh
   // when vertical sync is on).
@@ -57,6 +61,9 @@ class SdlWindow {
   const std::string& Driver() const { return driver_; }
   // The display's density from SDL, or 96 when it tells none.
   float DisplayDpi() const;
+  // The refresh rate of the display the window is on, in whole hertz as SDL gives it
+  // (rounded), or 0 when it tells none.
+  int RefreshRate() const;
   uint32_t Id() const;
   SDL_Window* Handle() const { return window_; }
 
@@ -67,6 +74,7 @@ class SdlWindow {
   PixelSize screen_;
   float dpi_ = 96;
   std::string driver_;
+  bool depthAndStencil_ = false;
 };
 
 }  // namespace platform

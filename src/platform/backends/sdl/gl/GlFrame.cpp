@@ -33,12 +33,14 @@ GlFrame::~GlFrame() {
   glDeleteRenderbuffers(1, &depthStencil_);
 }
 
-void GlFrame::Bind() const {
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+void GlFrame::Bind(std::optional<PixelSize> window) {
+  inWindow_ = window && window->width == size_.width && window->height == size_.height;
+  glBindFramebuffer(GL_FRAMEBUFFER, inWindow_ ? 0 : framebuffer_);
   glViewport(0, 0, size_.width, size_.height);
 }
 
 void GlFrame::Present(PixelSize drawable, PixelRect picture) const {
+  if (inWindow_) return;
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glViewport(0, 0, drawable.width, drawable.height);
   glDisable(GL_SCISSOR_TEST);
@@ -56,7 +58,7 @@ void GlFrame::Present(PixelSize drawable, PixelRect picture) const {
 
 std::unique_ptr<Texture> GlFrame::Read() const {
   auto shot = std::make_unique<Texture>(size_.width, size_.height);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, inWindow_ ? 0 : framebuffer_);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, size_.width, size_.height, GL_RGBA, GL_UNSIGNED_BYTE, shot->Pixels().data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

@@ -74,16 +74,18 @@ void ScreenEffects::BuildCube(const Object& camera) {
   std::vector<uint8_t> cube(static_cast<size_t>(n) * n * n * 4);
   auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
   size_t i = 0;
+  identity_ = true;
   for (int b = 0; b < n; ++b)
     for (int g = 0; g < n; ++g)
       for (int r = 0; r < n; ++r) {
         const float k = 1.0f / (n - 1);
-        const Color c = ApplyScreenEffects(camera, {static_cast<float>(r) * k, static_cast<float>(g) * k,
-                                                     static_cast<float>(b) * k, 1});
+        const Color in{static_cast<float>(r) * k, static_cast<float>(g) * k, static_cast<float>(b) * k, 1};
+        const Color c = ApplyScreenEffects(camera, in);
         cube[i++] = byte(c.r);
         cube[i++] = byte(c.g);
         cube[i++] = byte(c.b);
         cube[i++] = 255;
+        identity_ = identity_ && byte(c.r) == byte(in.r) && byte(c.g) == byte(in.g) && byte(c.b) == byte(in.b);
       }
   glBindTexture(GL_TEXTURE_3D, cube_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -99,6 +101,7 @@ void ScreenEffects::Apply(const Object& camera, const PixelRect& viewport) {
     signature_ = std::move(signature);
     cubeBuilt_ = true;
   }
+  if (identity_) return;
   // The camera's picture as drawn so far, then drawn back through the cube.
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, picture_);

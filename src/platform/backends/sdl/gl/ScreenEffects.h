@@ -3,7 +3,9 @@
 // to its finished picture. What the effects make of every colour is worked out with the
 // effects' own ApplyScreenEffects into a colour cube of 33 steps a side, again only when
 // one of their values changed; the picture is then looked up in it, pixel by pixel, on the
-// graphics card. Needs the context current.
+// graphics card. Effects that change no colour (a night overlay of intensity 0 by day)
+// cost nothing: when the cube is the identity, the picture is left as it is. Needs the
+// context current.
 
 #include <vector>
 
@@ -37,6 +39,7 @@ class ScreenEffects {
   int pictureW_ = 0, pictureH_ = 0;
   std::vector<float> signature_;
   bool cubeBuilt_ = false;
+  bool identity_ = false;  // the cube maps every colour to itself
 };
 
 }  // namespace platform
