@@ -81,8 +81,7 @@ void BM_IdleMainScreenInAWindow(benchmark::State& state) {
     RegisterAudioLoaders(engine);
     RegisterScenes(engine);
     backend->Attach(engine);
-    engine.LoadScene(kFirstScene);
-    engine.ProcessSceneLoads();
+    engine.LoadSceneNow(kFirstScene);
     auto runFor = [&](double seconds) {
       for (const double end = WallSeconds() + seconds; WallSeconds() < end;) {
         backend->PumpEvents();

@@ -4,20 +4,24 @@
 #   interrupt.sh PROGRAM DATA_DIR
 #
 # So that only the save at quit can have written the file, every save fails until then:
-# a folder stands where the store writes its temporary file. The first start stores the
-# system's language (Spanish here) in its first frames; each frame's save of it fails and
-# is logged. Once one has, the program is stopped while it sleeps until its next frame,
-# the folder is taken away, and the program is interrupted and let go on: it quits
-# before another frame ends, so the language is on disk only if the quit saved it.
+# folders (not empty, so not removed as leftovers) stand where the store would make its
+# temporary files, named after the process: the shell below until it becomes the program. The first start stores the
+# system's language (Spanish here) in its first frames; its save fails and is logged, and
+# the store tries again after 0.5, 1, 2, 4... s. Between two tries the program is stopped
+# while it sleeps until its next frame, the folders are taken away, and the program is
+# interrupted and let go on: it quits before another frame ends, so the language is on
+# disk only if the quit saved it.
 set -euo pipefail
 program=$1
 data=$2
 rm -rf "$data"
-mkdir -p "$data/settings.json.tmp/in-the-way"
+mkdir -p "$data"
 log="$data/output.txt"
 # 20 frames a second: a frame leaves most of its 50 ms to the pacer's sleep, even on a busy
 # machine.
-LANG=es_ES.UTF-8 LANGUAGE= LC_ALL= LC_MESSAGES= "$program" --data-dir "$data" --frame-rate 20 >"$log" 2>&1 &
+LANG=es_ES.UTF-8 LANGUAGE= LC_ALL= LC_MESSAGES= bash -c \
+  'mkdir -p "$1"/settings.json.tmp.$$.{0..4095}/in-the-way && exec "$2" --data-dir "$1" --frame-rate 20' \
+  interrupt "$data" "$program" >"$log" 2>&1 &
 pid=$!
 fail() {
   echo "$1"
@@ -39,7 +43,10 @@ wait_for() {
   done
   fail "no $what within 60 s"
 }
-wait_for "failed save" grep -q "^error: .*settings\.json\.tmp" "$log"
+wait_for "failed save" grep -q "^error: store: cannot save .*settings\.json" "$log"
+[ -e "$data/settings.json" ] && fail "a save went through before the quit"
+# Into the quiet stretch between the tries at 3.5 s and 7.5 s after the first failure.
+sleep 4
 
 # The main thread's system call while it is stopped: the pacer's sleep is the one place
 # of the frame loop after which the next thing the loop does is look for the interrupt.
@@ -67,7 +74,8 @@ for _ in $(seq 1 500); do
 done
 [ "$placed" = no ] && fail "the program was never caught between two frames"
 
-rm -rf "$data/settings.json.tmp"
+[ -e "$data/settings.json" ] && fail "a save went through before the quit"
+rm -rf "$data"/settings.json.tmp.*
 kill -INT "$pid"
 kill -CONT "$pid"
 # Ended: gone (the shell keeps its status for the wait below), or a zombie.

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <random>
 #include <system_error>
 #include <utility>
 
@@ -73,13 +72,7 @@ constexpr const char* kLockedElsewhere = "another copy of the program holds its 
 
 }  // namespace
 
-StoreFile::StoreFile(std::filesystem::path file) : file_(std::move(file)) {
-  try {
-    nextTemp_ = std::random_device{}();
-  } catch (const std::exception&) {
-    // The process id alone then tells the writers apart.
-  }
-}
+StoreFile::StoreFile(std::filesystem::path file) : file_(std::move(file)) {}
 
 StoreFile::~StoreFile() {
   if (lockFd_ >= 0) ::close(lockFd_);

@@ -64,8 +64,8 @@ class StoreFile {
   int lockFd_ = -1;
   Lock lock_ = Lock::NotYet;
   bool unreadableInPlace_ = false;
-  // Numbers the temporary files; starts at random, so names differ between processes
-  // that share a process id (containers).
+  // Numbers the temporary files. Processes that share a process id (containers on one
+  // folder) tell theirs apart by creating them exclusively, trying the next number.
   std::uint64_t nextTemp_ = 0;
 };
 
