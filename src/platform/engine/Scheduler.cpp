@@ -17,7 +17,7 @@ void Sequence::await_suspend(Handle parent) {
   Routine& r = RoutineOf(parent);
   Handle child = Release();
   child.promise().routine = &r;
-  r.stack.push_back(child);
+  r.stack.Push(child);
   r.kind = Routine::Kind::Run;
 }
 
@@ -50,9 +50,9 @@ Scheduler::~Scheduler() {
 }
 
 void Scheduler::DestroyFrames(Routine& r) {
-  while (!r.stack.empty()) {
-    r.stack.back().destroy();
-    r.stack.pop_back();
+  while (!r.stack.Empty()) {
+    r.stack.Top().destroy();
+    r.stack.Pop();
   }
 }
 
@@ -63,7 +63,7 @@ SequenceHandle Scheduler::Start(Behaviour& owner, Sequence seq) {
   r->id = nextId_++;
   r->owner = &owner;
   r->engine = &engine_;
-  r->stack.push_back(h);
+  r->stack.Push(h);
   h.promise().routine = r.get();
   Routine& routine = *r;
   routines_.push_back(std::move(r));
@@ -78,14 +78,14 @@ void Scheduler::Step(Routine& r) {
   // The owner's memory outlives this call even if the sequence destroys it at once.
   Engine::Scope scope(engine_);
   r.running = true;
-  while (!r.stack.empty() && !r.stopped) {
-    Sequence::Handle top = r.stack.back();
+  while (!r.stack.Empty() && !r.stopped) {
+    Sequence::Handle top = r.stack.Top();
     r.kind = Routine::Kind::Run;
     top.resume();
     if (top.done()) {
       std::exception_ptr error = top.promise().error;
       top.destroy();
-      r.stack.pop_back();
+      r.stack.Pop();
       if (error) {
         try {
           std::rethrow_exception(error);
@@ -100,7 +100,7 @@ void Scheduler::Step(Routine& r) {
   }
   r.running = false;
   if (r.stopped) DestroyFrames(r);
-  if (r.stack.empty())
+  if (r.stack.Empty())
     ++ended_;
   else if (r.kind == Routine::Kind::EndOfFrame && !r.atEndOfFrame) {
     r.atEndOfFrame = true;
@@ -135,7 +135,7 @@ void Scheduler::ResumeAfterUpdate() {
   const size_t n = routines_.size();
   for (size_t i = 0; i < n; ++i) {
     Routine& r = *routines_[i];
-    if (r.stopped || r.stack.empty()) continue;
+    if (r.stopped || r.stack.Empty()) continue;
     bool due = false;
     switch (r.kind) {
       case Routine::Kind::Seconds: due = t.frameCount > r.frame && t.time + kTimeEpsilon >= r.due; break;
@@ -164,7 +164,7 @@ void Scheduler::ResumeEndOfFrame() {
   due.swap(endOfFrame_);
   for (Routine* r : due) {
     r->atEndOfFrame = false;
-    if (!r->stopped && !r->stack.empty() && r->kind == Routine::Kind::EndOfFrame) Step(*r);
+    if (!r->stopped && !r->stack.Empty() && r->kind == Routine::Kind::EndOfFrame) Step(*r);
   }
   Sweep();
 }
@@ -174,11 +174,11 @@ void Scheduler::Sweep() {
   ended_ = 0;
   std::erase_if(routines_, [this](const std::unique_ptr<Routine>& r) {
     if (r->running || r->atEndOfFrame) {
-      if (r->stopped || r->stack.empty()) ++ended_;  // look again at the next sweep
+      if (r->stopped || r->stack.Empty()) ++ended_;  // look again at the next sweep
       return false;
     }
     if (r->stopped) DestroyFrames(*r);
-    if (!r->stack.empty()) return false;
+    if (!r->stack.Empty()) return false;
     byId_.erase(r->id);
     if (r->listed) std::erase(r->owner->sequences_, r.get());
     return true;

@@ -17,6 +17,26 @@ namespace platform {
 class Behaviour;
 class Engine;
 
+// The coroutine frames of one routine, innermost on top. The innermost is held in place:
+// most sequences await no other, and resuming them then reads no other memory.
+class FrameStack {
+ public:
+  bool Empty() const { return !top_; }
+  Sequence::Handle Top() const { return top_; }
+  void Push(Sequence::Handle h) {
+    if (top_) below_.push_back(top_);
+    top_ = h;
+  }
+  void Pop() {
+    top_ = below_.empty() ? Sequence::Handle() : below_.back();
+    if (!below_.empty()) below_.pop_back();
+  }
+
+ private:
+  Sequence::Handle top_;
+  std::vector<Sequence::Handle> below_;
+};
+
 struct Routine {
   enum class Kind : uint8_t { Run, Seconds, NextFrame, EndOfFrame, Until };
   // What the resume points look at first, together.
@@ -27,7 +47,7 @@ struct Routine {
   bool listed = true;         // in its owner's list (the owner is then alive)
   uint64_t frame = 0;         // frame in which the wait began
   double due = 0;
-  std::vector<Sequence::Handle> stack;  // innermost last; owned
+  FrameStack stack;  // owned
   Behaviour* owner = nullptr;           // alive while the routine is not stopped
   Engine* engine = nullptr;
   uint64_t id = 0;
