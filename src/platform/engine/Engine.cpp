@@ -5,7 +5,7 @@
 #include <exception>
 #include <typeinfo>
 
-#include "platform/engine/Scheduler.h"
+#include "internal/Scheduler.h"
 #include "platform/engine/Transform.h"
 
 namespace platform {
