@@ -15,6 +15,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/base/ShortestText.h"
+
 namespace platform {
 namespace {
 
@@ -46,12 +48,6 @@ bool ValidUtf8(const std::string& text) {
   } catch (const json::exception&) {
     return false;
   }
-}
-
-std::string ShortestText(float f) {
-  char buf[32];
-  const auto result = std::to_chars(buf, buf + sizeof buf, f);
-  return std::string(buf, result.ptr);
 }
 
 // JSON numbers are doubles: write the double nearest the float's shortest text, so the file
