@@ -41,7 +41,8 @@ struct LexedFile {
 
 bool IsMacroName(const Token& t) {
   if (!t.IsIdentifier() || t.text.size() < 2) return false;
-  return std::all_of(t.text.begin(), t.text.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; });
+  return std::all_of(t.text.begin(), t.text.end(),
+                     [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; });
 }
 
 bool IsOpen(const Token& t) { return t.Is("(") || t.Is("[") || t.Is("{"); }
@@ -341,7 +342,9 @@ Report Check(const std::vector<SourceFile>& files) {
 void Print(const Report& report, std::ostream& out) {
   for (const Finding& f : report.findings)
     out << f.path << ':' << f.line << ": " << f.component << "::" << f.field << ' ' << f.problem << '\n';
-  auto count = [](size_t n, const char* one, const char* many) { return std::to_string(n) + ' ' + (n == 1 ? one : many); };
+  auto count = [](size_t n, const char* one, const char* many) {
+    return std::to_string(n) + ' ' + (n == 1 ? one : many);
+  };
   out << count(report.components, "component type", "component types") << ", "
       << count(report.fields, "data member", "data members") << ", "
       << count(report.findings.size(), "finding", "findings") << '\n';

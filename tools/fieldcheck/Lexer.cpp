@@ -103,8 +103,8 @@ class Lexer {
   // True when a string literal with a prefix (u8"", L"", R"()") starts here.
   bool RawOrPrefixedString() const {
     size_t k = i_;
-    while (k < s_.size() && k < i_ + 3 && (s_[k] == 'u' || s_[k] == '8' || s_[k] == 'U' || s_[k] == 'L' || s_[k] == 'R'))
-      ++k;
+    auto prefix = [](char c) { return c == 'u' || c == '8' || c == 'U' || c == 'L' || c == 'R'; };
+    while (k < s_.size() && k < i_ + 3 && prefix(s_[k])) ++k;
     return k > i_ && At(k) == '"' && (k == i_ || !IdentifierPart(At(i_ - 1)));
   }
 
