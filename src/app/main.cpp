@@ -17,9 +17,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/physics/TouchPicking.h"
 #include "platform/render/Pictures.h"
+#include "platform/script/PointerCommands.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/PointerCommands.h"
 #include "scenes/Scenes.h"
 
 namespace fs = std::filesystem;

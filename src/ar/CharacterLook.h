@@ -26,6 +26,7 @@ class CharacterLook : public platform::Behaviour {
   float delay = 0;     // seconds the target must stay outside the dead zone
   float velocity = 0;  // share of the remaining angle turned each frame
 
+  // Not copied: the turn in progress and what start takes; a copy starts at rest.
   bool fix = false;  // turning
   float tw = 0;      // seconds the target has been outside the dead zone
   platform::Vec3 lax{0, 0, 1};  // the facing in the parent's space, as the last step left it
@@ -41,5 +42,6 @@ class CharacterLook : public platform::Behaviour {
   // Turns the figure so that its local direction a points along the world direction d.
   void Align(const platform::Vec3& a, const platform::Vec3& d);
   platform::Vec3 Up() const;  // axis of unit length
+  // Not copied: the last step's result.
   float weight_ = 0;
 };

@@ -18,6 +18,7 @@ class EyeLook : public platform::Behaviour {
   platform::Vec3 vec{0, 0, 1}; // the eye's local look axis; normalised at start
   float look_speed = 0;        // share of the way turned per second; 0 snaps
 
+  // Not copied: taken at start.
   platform::Vec3 pvec{0, 0, 1};  // the rest look axis in the parent's space
   float init_look_speed = 0;     // look_speed at start
 

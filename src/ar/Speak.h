@@ -26,6 +26,7 @@ class Speak : public platform::Behaviour {
   // keeps its width and its height moves between half and full.
   platform::Vec2 minv{1, 0.5f};
 
+  // Not copied: the voice followed, the opening it gives, the rest scale taken at start.
   float vv = 0;  // the current opening, 0 to 100
   std::shared_ptr<VoiceSeq> current_voice;
   platform::Vec2 base_scale{1, 1};  // the mouth's scale at start

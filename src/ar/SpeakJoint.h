@@ -31,6 +31,7 @@ class SpeakJoint : public Experience {
   float blend = 0.5f;        // share of the way to the new opening taken each frame, 0 to 1
   bool inverse = false;      // open on silence, close on sound
 
+  // Not copied: the voice followed, the opening it gives, the rest angles taken at start.
   float vv = 0;  // the current opening, 0 to 1
   std::shared_ptr<VoiceSeq> current_voice;
   platform::Vec3 start_angle{0, 0, 0};  // the jaw's local Euler angles at start

@@ -23,6 +23,7 @@ class Speak_Companion_3D : public Experience {
   bool inverse = false;    // open on silence, close on sound
   float default_value = 20;  // the opening while the source is silent, 0 to 100
 
+  // Not copied: the voice followed and the opening it gives.
   float vv = 0;  // the current opening, 0 to 100
   std::shared_ptr<VoiceSeq> current_voice;
 

@@ -173,20 +173,16 @@ void ColourLines(const std::vector<platform::Ref<platform::Object>>& lines, cons
 }
 }  // namespace
 
-void TavikStoriesManager::EnableSound() {
-  soundOn = true;
-  ShowSoundButton(true);
-  GetEngine().SetListenerVolume(1);
-  SOUND_MODE_APP = true;
-  GetEngine().Prefs().SetInt(SOUND_MODE, 1);
-}
+void TavikStoriesManager::EnableSound() { SetSound(true); }
 
-void TavikStoriesManager::DisableSound() {
-  soundOn = false;
-  ShowSoundButton(false);
-  GetEngine().SetListenerVolume(0);
-  SOUND_MODE_APP = false;
-  GetEngine().Prefs().SetInt(SOUND_MODE, 2);
+void TavikStoriesManager::DisableSound() { SetSound(false); }
+
+void TavikStoriesManager::SetSound(bool on) {
+  soundOn = on;
+  ShowSoundButton(on);
+  GetEngine().SetListenerVolume(on ? 1.0f : 0.0f);
+  SOUND_MODE_APP = on;
+  GetEngine().Prefs().SetInt(SOUND_MODE, on ? 1 : 2);  // the stored setting: 1 on, 2 off
 }
 
 void TavikStoriesManager::ReviewSound() {

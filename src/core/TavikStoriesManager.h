@@ -150,4 +150,6 @@ class TavikStoriesManager : public Singleton<TavikStoriesManager> {
  private:
   // nightShiftScr, taken from the main camera when it is not set (or its camera is gone).
   NightShift* MainCameraNightShift();
+  // EnableSound (true) and DisableSound (false).
+  void SetSound(bool on);
 };

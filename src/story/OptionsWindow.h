@@ -32,7 +32,7 @@ class OptionsWindow : public platform::Behaviour {
   // Time of a full fade; at start, animationsSpeedInMilliseconds of the global settings.
   float fadeMilliseconds = 200;
   bool show = false;               // the window is open
-  platform::SequenceHandle fade;  // the fade started last (it may have ended)
+  platform::SequenceHandle fade;  // the fade started last, it may have ended (not copied: a run)
 
   // The images take containerNightShiftColor and the labels textNightShiftColor.
   virtual void SetNightShift();

@@ -162,6 +162,7 @@ class PitchChange final : public platform::Behaviour {
   void Install();
   void Uninstall();
 
+  // Not copied: made at start and put on the source while enabled.
   std::shared_ptr<PitchCorrector> corrector_;
   platform::Ref<platform::AudioSource> installedOn_;  // the source the corrector is on
 };

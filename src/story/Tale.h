@@ -87,7 +87,7 @@ class Tale : public platform::Behaviour {
   // child's hierarchy in child order); nullptr when there is none.
   static platform::Transform* FindRecursive(platform::Transform* p, const std::string& s);
 
-  // ---- per-language data ----
+  // ---- per-language data (not copied: LoadLanguage makes it) ----
   std::map<std::string, TText> db;
   std::vector<ChapterSegment*> chapters;  // point into segments
   std::vector<platform::Ref<platform::Object>> visual_representations;  // one per script position

@@ -27,7 +27,7 @@ class ScreenOverlayHelper : public platform::Behaviour {
   // Raised once when a fade ends; the scenes bind their handlers.
   platform::UIEvent<> onFadeInComplete;
   platform::UIEvent<> onFadeOutComplete;
-  // The fade started last (it may have ended).
+  // The fade started last (it may have ended). Not copied: a run of this object.
   platform::SequenceHandle fade;
 
   // Logs ">> FadeInOverlay" and fades the overlay to opaque.

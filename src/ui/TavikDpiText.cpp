@@ -1,20 +1,9 @@
 #include "ui/TavikDpiText.h"
 
-#include <charconv>
 #include <string>
 
+#include "platform/base/ShortestText.h"
 #include "platform/engine/Engine.h"
-
-namespace {
-
-// The shortest form that reads back as the same number: "160", "160.5".
-std::string Number(float v) {
-  char buf[32];
-  const auto result = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, result.ptr);
-}
-
-}  // namespace
 
 void TavikDpiText::Describe(platform::TypeBuilder<TavikDpiText>& t) {
   t.Field("txt", &TavikDpiText::txt)
@@ -44,7 +33,7 @@ void TavikDpiText::SetFontSizeDPI(int s) {
   if (platform::Text* t = txt.Get()) t->fontSize = s;
   const float dpi = GetEngine().GetDevice().Dpi();
   const DensityBucket bucket = BucketOf(dpi);
-  GetEngine().GetLog().Info(std::string(bucket.log) + Number(dpi));
+  GetEngine().GetLog().Info(std::string(bucket.log) + platform::ShortestText(dpi));
   ChangeSizeText(bucket.factor);
 }
 

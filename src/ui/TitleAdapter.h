@@ -36,7 +36,7 @@ class TitleAdapter : public platform::Behaviour {
   float textWidth = 0;       // the frame's width when the text shows
   platform::Ref<platform::RectTransform> rt;  // the frame: this object's rectangle
 
-  // The running width, icon and text sequences.
+  // The running width, icon and text sequences. Not copied: runs of this object.
   platform::SequenceHandle widthFit, iconColor, textColor;
 
   // Animates to the icon-only look.

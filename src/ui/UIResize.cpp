@@ -1,23 +1,14 @@
 #include "ui/UIResize.h"
 
-#include <charconv>
 #include <string>
 
 #include "core/TavikStoriesManager.h"
+#include "platform/base/ShortestText.h"
 #include "platform/engine/Engine.h"
 #include "ui/UIWindowsResize.h"
 
 using platform::RectTransform;
 using platform::Vec2;
-
-namespace {
-// The shortest text that reads back as the same float ("222.85715", "250").
-std::string Number(float v) {
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
-}  // namespace
 
 void UIResize::Describe(platform::TypeBuilder<UIResize>& t) {
   t.Field("manager", &UIResize::manager)
@@ -62,7 +53,7 @@ void UIResize::SetSizesWidthHeight() {
     wcanvas = rt->GetRect().width;
     hcanvas = rt->GetRect().height;
   }
-  GetEngine().GetLog().Warning("<ui> = UIResize - WCanvas: " + Number(wcanvas));
+  GetEngine().GetLog().Warning("<ui> = UIResize - WCanvas: " + platform::ShortestText(wcanvas));
 }
 
 void UIResize::Resize() {

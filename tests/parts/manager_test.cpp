@@ -187,9 +187,18 @@ TEST(Manager, LanguageSoundTabletRuleAndCubeFaces) {
 
   m->ReviewSound();
   EXPECT_FALSE(M::soundOn);
+  EXPECT_FALSE(M::SOUND_MODE_APP);
   EXPECT_EQ(e->ListenerVolume(), 0.0f);
+  EXPECT_EQ(e->Prefs().GetInt(M::SOUND_MODE), 2);
   m->ReviewSound();
   EXPECT_TRUE(M::soundOn);
+  EXPECT_TRUE(M::SOUND_MODE_APP);
+  EXPECT_EQ(e->ListenerVolume(), 1.0f);
+  EXPECT_EQ(e->Prefs().GetInt(M::SOUND_MODE), 1);
+  // The same through the named operations that buttons and scripts call.
+  m->GetType().FindOp("DisableSound")->call(*m, {});
+  EXPECT_EQ(e->Prefs().GetInt(M::SOUND_MODE), 2);
+  m->GetType().FindOp("EnableSound")->call(*m, {});
   EXPECT_EQ(e->Prefs().GetInt(M::SOUND_MODE), 1);
 
   EXPECT_FALSE(m->IsTablet(250));

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "platform/engine/Engine.h"
-#include "platform/engine/Scheduler.h"
+#include "platform/engine/internal/Scheduler.h"
 #include "support/TestEngine.h"
 
 using namespace platform;

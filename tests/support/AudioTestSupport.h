@@ -37,6 +37,12 @@ inline std::shared_ptr<AudioClip> Sine(double seconds, int frequency, int channe
   return std::make_shared<AudioClip>("sine", channels, frequency, std::move(data));
 }
 
+// A clip of the given seconds of a quiet constant, named so that log lines tell it apart.
+inline std::shared_ptr<AudioClip> Named(const std::string& name, double seconds, int rate = 8000) {
+  return std::make_shared<AudioClip>(name, 1, rate,
+                                     std::vector<float>(static_cast<size_t>(std::llround(seconds * rate)), 0.05f));
+}
+
 // A source with playOnAwake off on a new object.
 inline platform::AudioSource* NewSource(platform::Engine& e, std::shared_ptr<AudioClip> clip, const std::string& name = "speaker") {
   platform::Object* o = e.CreateObject(name);

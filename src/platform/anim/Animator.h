@@ -146,6 +146,8 @@ class Animator : public Behaviour {
 
   std::string controllerPath_;
   std::shared_ptr<const AnimatorController> controller_;
+  // Not copied: what playing the controller made of it (states, parameters, bindings),
+  // made again when the copy's controller is set.
   std::vector<LayerRuntime> layers_;
   std::vector<ParamValue> params_;
   std::vector<PropertyBinding> bindings_;

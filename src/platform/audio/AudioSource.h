@@ -90,6 +90,8 @@ class AudioSource final : public Behaviour {
   float Gain() const;
   float CheckedPitch();
 
+  // Not copied: the play in progress (a copy starts stopped), and the filters, which their
+  // own components put on.
   State state_ = State::Stopped;
   int voice_ = -1;
   uint64_t playId_ = 0;

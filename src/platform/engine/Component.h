@@ -118,6 +118,7 @@ class Behaviour : public Component {
   friend class Engine;
   friend class Scheduler;
   bool enabled_ = true;
+  // Not copied: where the component is in its life, which the engine keeps.
   bool live_ = false;     // OnEnable has run and OnDisable has not
   bool started_ = false;  // OnStart has run
   bool queuedStart_ = false;

@@ -5,7 +5,7 @@
 #include <cassert>
 #include <exception>
 
-#include "platform/engine/Scheduler.h"
+#include "internal/Scheduler.h"
 #include "platform/engine/Transform.h"
 
 namespace platform {

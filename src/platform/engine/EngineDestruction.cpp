@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "platform/engine/Engine.h"
-#include "platform/engine/Scheduler.h"
-#include "platform/engine/Transform.h"
+#include "internal/Scheduler.h"
 #include "internal/Walk.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Transform.h"
 
 namespace platform {
 

@@ -5,6 +5,10 @@
 // to the copy), and animation curves, clip events and the script runner use it to reach
 // fields and operations by name.
 //
+// A data member that the table leaves out is not copied: mark it so on its line or in the
+// comment above its block, "// not copied: REASON" (run-time state). The test
+// source.fields_described (tools/fieldcheck) fails on any member that is neither.
+//
 //   class Door : public Behaviour {
 //    public:
 //     TAVIK_COMPONENT(Door, Behaviour)

@@ -1,4 +1,4 @@
-#include "platform/engine/Scheduler.h"
+#include "internal/Scheduler.h"
 
 #include <algorithm>
 

@@ -68,8 +68,8 @@ class Transform : public Component {
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
-  Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  Transform* parent_ = nullptr;        // not copied: the engine places a copy
+  std::vector<Transform*> children_;  // not copied: a copy's children are copies
 };
 
 // A rectangle of the user interface, laid out in its parent's rectangle by anchors (as
@@ -122,7 +122,7 @@ class RectTransform : public Transform {
   Vec2 pivot_{0.5f, 0.5f};
   Vec2 anchoredPosition_{0, 0};
   Vec2 sizeDelta_{100, 100};
-  Rect rect_{-50, -50, 100, 100};
+  Rect rect_{-50, -50, 100, 100};  // not copied: laid out from the fields above
 };
 
 }  // namespace platform

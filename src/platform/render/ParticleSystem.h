@@ -78,6 +78,7 @@ class ParticleSystem : public Renderer {
 
  private:
   Particle Spawn();
+  // Not copied: the particles alive and the play in progress; a copy starts with none.
   std::vector<Particle> particles_;
   bool playing_ = false, paused_ = false, emitting_ = false, burstDue_ = false;
   double cycleTime_ = 0;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/base/ShortestText.h"
 #include "platform/store/JsonOutline.h"
 #include "platform/store/StoreFile.h"
 #include "platform/store/StoreSaver.h"
@@ -36,12 +37,6 @@ bool ValidUtf8(const std::string& text) {
   } catch (const json::exception&) {
     return false;
   }
-}
-
-std::string ShortestText(float f) {
-  char buf[32];
-  const auto result = std::to_chars(buf, buf + sizeof buf, f);
-  return std::string(buf, result.ptr);
 }
 
 // JSON numbers are doubles: write the double nearest the float's shortest text, so the file

@@ -78,6 +78,7 @@ class Canvas : public Behaviour {
   void OnDisable() override;
 
  private:
+  // Not copied: fitted to the screen when the copy is created and enabled.
   float scaleFactor_ = 1;
 };
 

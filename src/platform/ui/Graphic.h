@@ -18,7 +18,8 @@ class Graphic : public Behaviour {
   bool raycastTarget = true;
 
   // The multiplier a selectable's colour transition lays over `color` (pressed, disabled);
-  // not a scene value, so that screens may set `color` freely.
+  // not a scene value, so that screens may set `color` freely. Not copied: a copy's
+  // selectable lays its own.
   Color tint{1, 1, 1, 1};
   // The colour the element is drawn with: color × tint, its alpha also multiplied by the
   // canvas groups above it.

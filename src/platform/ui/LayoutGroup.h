@@ -77,8 +77,8 @@ class LayoutGroup : public Behaviour {
   explicit LayoutGroup(int axis = 0) : axis_(axis) {}
 
  private:
-  int axis_;  // 0: a row, 1: a column
-  bool laying_ = false;
+  int axis_;  // 0: a row, 1: a column (not copied: the type says it)
+  bool laying_ = false;  // not copied: a layout in progress
 };
 
 class HorizontalLayoutGroup : public LayoutGroup {

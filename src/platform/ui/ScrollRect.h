@@ -76,6 +76,7 @@ class ScrollRect : public Behaviour,
   Bounds ContentBounds() const;  // in the viewport's coordinates
   bool LocalPoint(Vec2 screen, Vec2& local) const;
 
+  // Not copied: the drag and the glide in progress.
   bool dragging_ = false;
   Vec2 velocity_{0, 0};
   Vec2 pointerStart_{0, 0};

@@ -59,6 +59,7 @@ class Selectable : public Behaviour,
   void ShowState();
 
  private:
+  // Not copied: the pointers on it now.
   int pointersInside_ = 0;
   int pointersDown_ = 0;
 };

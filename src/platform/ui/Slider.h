@@ -60,7 +60,7 @@ class Slider : public Selectable, public IDragHandler, public IInitializePotenti
 
   float minValue_ = 0, maxValue_ = 1, value_ = 0;
   bool wholeNumbers_ = false;
-  Vec2 grip_{0, 0};  // where the handle was grabbed, from its centre
+  Vec2 grip_{0, 0};  // where the handle was grabbed, from its centre (not copied: a drag's)
 };
 
 }  // namespace platform

@@ -62,6 +62,7 @@ class Text : public Graphic {
   Font* CurrentFont();
   TextBox CurrentBox() const;
 
+  // Not copied: the layout and what it was made from; a copy lays itself out when drawn.
   TextLayout layout_;
   bool laidOut_ = false;
   int layoutCount_ = 0;

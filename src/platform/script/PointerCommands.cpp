@@ -1,4 +1,4 @@
-#include "platform/ui/PointerCommands.h"
+#include "platform/script/PointerCommands.h"
 
 #include <charconv>
 #include <cmath>

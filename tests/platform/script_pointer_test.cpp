@@ -9,10 +9,10 @@
 #include <string>
 
 #include "platform/engine/Camera.h"
+#include "platform/script/PointerCommands.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
-#include "platform/ui/PointerCommands.h"
 #include "platform/ui/ScrollRect.h"
 #include "ui_fixture.h"
 
