@@ -33,6 +33,13 @@
 // An object destroyed during its own OnCreate gets no further entry points, nor do its
 // children. An exception thrown out of an entry point ends that call only: the engine
 // logs it as an error naming the component and its object and goes on with the frame.
+//
+// Any entry point may destroy objects (at the end of the frame or at once), make them and
+// move them, its own included; what is destroyed at once gets OnDisable and OnDestroy and
+// its handles empty before the call returns. While a tree is being destroyed (inside its
+// OnDisable and OnDestroy) it keeps its shape: nothing moves into or out of it (an error
+// says so), and an object made under it goes to the root of the active scene. While the
+// loaded scenes are replaced, the active scene is already the incoming one.
 
 #include <array>
 #include <string>
