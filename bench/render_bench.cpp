@@ -28,6 +28,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "support/FreshDir.h"
 
 namespace {
 
@@ -50,13 +51,6 @@ double ResidentKb() {
   return 0;
 }
 
-fs::path FreshDir() {
-  static std::atomic<int> n{0};
-  fs::path d = fs::temp_directory_path() / ("tavik-render-bench-" + std::to_string(getpid()) + "-" + std::to_string(n++));
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
-}
 
 RectTransform* Element(Engine& e, const char* name, Transform* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot,
                        Vec2 size, Vec2 position = {0, 0}) {
@@ -142,7 +136,7 @@ void BM_RenderReaderScreen(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  const fs::path dir = FreshDir();
+  const fs::path dir = FreshDir("render-bench");
   double median = 0, p99 = 0, rss = 0, lines = 0;
   {
     EngineServices s;

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "platform/store/Store.h"
+#include "support/FreshDir.h"
 
 namespace {
 
@@ -46,13 +47,7 @@ class BenchStore {
   bool Ok() const { return !store_->Dirty(); }
 
  private:
-  static fs::path FreshDir() {
-    std::string pattern = (fs::temp_directory_path() / "tavik-store-bench.XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return fs::temp_directory_path() / "tavik-store-bench-unmade";
-    return pattern;
-  }
-
-  fs::path dir_ = FreshDir();
+  fs::path dir_ = FreshDir("store-bench");
   // Closed, its worker stopped, before the folder goes.
   std::optional<Store> store_;
 };

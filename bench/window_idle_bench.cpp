@@ -26,6 +26,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/render/Pictures.h"
 #include "scenes/Scenes.h"
+#include "support/FreshDir.h"
 
 namespace {
 
@@ -46,13 +47,6 @@ double WallSeconds() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-fs::path FreshDir() {
-  static std::atomic<int> n{0};
-  fs::path d = fs::temp_directory_path() / ("tavik-idle-bench-" + std::to_string(getpid()) + "-" + std::to_string(n++));
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
-}
 
 void BM_IdleMainScreenInAWindow(benchmark::State& state) {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
@@ -67,7 +61,7 @@ void BM_IdleMainScreenInAWindow(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  const fs::path dir = FreshDir();
+  const fs::path dir = FreshDir("idle-bench");
   double cpu = 0, wall = 0, frames = 0;
   {
     EngineServices s;

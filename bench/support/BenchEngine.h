@@ -12,10 +12,11 @@
 
 #include "platform/backends/headless/HeadlessDevice.h"
 #include "platform/engine/Engine.h"
+#include "support/FreshDir.h"
 
 class BenchEngine {
  public:
-  BenchEngine() : dir_(FreshDir()) {
+  BenchEngine() : dir_(FreshDir("bench")) {
     platform::EngineServices s;
     s.device = std::make_unique<platform::HeadlessDevice>();
     s.store = std::make_unique<platform::Store>(dir_ / "settings.json");
@@ -35,14 +36,6 @@ class BenchEngine {
   platform::Engine* operator->() { return engine_.get(); }
 
  private:
-  static std::filesystem::path FreshDir() {
-    static std::atomic<int> n{0};
-    auto d = std::filesystem::temp_directory_path() /
-             ("tavik-bench-" + std::to_string(getpid()) + "-" + std::to_string(n++));
-    std::filesystem::remove_all(d);
-    std::filesystem::create_directories(d);
-    return d;
-  }
   std::filesystem::path dir_;
   std::unique_ptr<platform::Engine> engine_;
 };
