@@ -3,6 +3,7 @@
 #include <atomic>
 #include <unistd.h>
 
+#include "ar/CompanionSentences.h"
 #include "core/TavikStoriesGlobalVariables.h"
 #include "core/TavikStoriesManager.h"
 #include "platform/audio/AudioResources.h"
@@ -21,6 +22,7 @@ void ResetClassWideValues() {
   TavikStoriesManager::ResetClassWideState();
   TavikStoriesGlobalVariables::ResetClassWideState();
   UIResize::ResetClassWideState();
+  CompanionSentences::ResetClassWideState();
   TavikModeSleep::actived = false;
   DDrawer::cancel_stroke = false;
 }
