@@ -10,7 +10,18 @@
 //                    their buttons (the reading options hold the font-size and the
 //                    audio-speed sliders and the narration, night and sleep switches),
 //                    each faded by its controller on the canvas
-//   the sleep overlay a dark full-screen panel over everything, shown in sleep mode
+//   the narrator      the companion in the bottom bar, its face and voice (Narrator.cpp)
+//   the experience    a small bubble above the camera button showing the story experience
+//     bubble          the reader offers on the cube
+//   the screen        a full-screen fade in the story's colour between the library and the
+//     overlay         reader, above everything but the sleep overlay; it takes no touches
+//   the sleep overlay a dark veil over the page in sleep mode; it takes no touches, and the
+//                    reading options (with the sleep switch) stay above it
+//
+// The bars' paper fills show in the library only: in the reader the page fills the screen
+// and the buttons float on its margins, each over a soft shadow. Each control belongs to
+// the view groups that show it (the library's, the reader's, the AR camera's), faded by
+// its TavikCanvasGroup.
 //
 // UIResize sizes and places the bars and buttons when the canvas starts. What is set here
 // is what it leaves to the scene: anchors, pivots, pictures, colours, the windows'
@@ -18,22 +29,26 @@
 // the others wait for their view, the windows for their button.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/TavikStoriesGlobalVariables.h"
 #include "core/TavikStoriesManager.h"
+#include "platform/anim/Animator.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Pictures.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/Slider.h"
 #include "scenes/Scenes.h"
 #include "story/SliderAudioSpeedController.h"
 #include "story/StoryLanguageOptionsController.h"
 #include "story/StoryReadingOptionsController.h"
 #include "story/SwitchController.h"
+#include "ui/ScreenOverlayHelper.h"
 #include "story/TavikModeSleep.h"
 #include "ui/TavikCanvasGroup.h"
 #include "ui/UIResize.h"
@@ -57,7 +72,13 @@ const Color kTouchArea{1, 1, 1, 0};  // takes touches, shows nothing
 const Color kSwitchTrackColor = Color::Hex(0xE6D7B8);  // paper, like the slider tracks
 const Color kSwitchOnColor = Color::Hex(0x3F7D4A);     // the forest green: on
 const Color kSwitchOffColor = Color::Hex(0xA89878);    // faded ink: off
-const Color kSleepColor = Color::Hex(0x141821);        // the sleep overlay, nearly black
+const Color kSleepColor{0.078f, 0.094f, 0.129f, 0.85f};  // the sleep veil, nearly black
+// The camera button's tint while the reader offers an experience, and at rest (none). A
+// deep sea blue: the highlight's blue is kept for the words being read.
+const Color kCameraOfferColor = Color::Hex(0x2E86AB);
+const Color kCameraRestColor{1, 1, 1, 1};
+// The experience bubble over the camera button, in parts of the button's container.
+constexpr Vec2 kExperienceBubbleMin{0.1f, 0.95f}, kExperienceBubbleMax{0.9f, 1.75f};
 
 // ---- sizes (canvas units, 40 to the inch) ----
 // A button's picture fills the middle 65 % of its container, as tall as a phone's
@@ -139,6 +160,29 @@ Image* Picture(Object* o, std::shared_ptr<Sprite> sprite) {
   return img;
 }
 
+// The soft shadow under a button's picture, filling its container.
+void Halo(Engine& e, Object* container) {
+  Object* h = Element(e, "Halo", container, {0, 0}, {1, 1}, {0.5f, 0.5f});
+  Image* img = Picture(h, LoadSprite(e, "Images/UI/button_halo"));
+  img->raycastTarget = false;
+  img->preserveAspect = true;
+}
+
+// Makes an object a member of a view group: a canvas group faded by its TavikCanvasGroup.
+Object* Faded(Object* o) {
+  auto* group = o->GetComponent<CanvasGroup>();
+  if (!group) group = o->AddComponent<CanvasGroup>();
+  o->AddComponent<TavikCanvasGroup>()->cg = group;
+  return o;
+}
+
+// A bar's paper fill, behind its buttons; shown in the library only.
+Object* BarFill(Engine& e, const char* name, Object* bar) {
+  Object* f = Element(e, name, bar, {0, 0}, {1, 1}, {0.5f, 0.5f});
+  Paint(f, kBarColor);
+  return Faded(f);
+}
+
 // A bar's container, as tall as its bar, with the button's picture in its middle.
 struct Container {
   Object* object;
@@ -147,6 +191,7 @@ struct Container {
 Container BarContainer(Engine& e, const char* name, const char* buttonName, Object* bar, float anchorX, float pivotX,
                        std::shared_ptr<Sprite> sprite) {
   Object* c = Element(e, name, bar, {anchorX, 0}, {anchorX, 1}, {pivotX, 0.5f});
+  Halo(e, c);
   Object* b = Element(e, buttonName, c, {kPictureInset, kPictureInset}, {1 - kPictureInset, 1 - kPictureInset},
                       {0.5f, 0.5f});
   Picture(b, std::move(sprite));
@@ -245,7 +290,10 @@ void BuildMainCanvas(Engine& e, Object* canvasObject, TavikStoriesManager* manag
   // anchor, 1). Pivoted on its right end, it keeps that end, where the windows' tails
   // point at the buttons, on the screen's edge, and the extra unit lies past the left one.
   Object* topBar = Element(e, "topBar", canvasObject, {0, 1}, {1, 1}, {1, 1});
-  Paint(topBar, kBarColor);
+  Object* topFill = BarFill(e, "topBarFill", topBar);
+  // It slides out upwards and back in (the animation moves its pivot); shown at first.
+  auto* topAnim = topBar->AddComponent<Animator>();
+  topAnim->LoadController("Animations/top_bar");
   Object* library = Element(e, "buttonLibrary", topBar, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, kLibraryButtonSize);
   Image* libraryPicture = Picture(library, LoadSprite(e, "Images/UI/button_library"));
   library->AddComponent<Button>();
@@ -258,12 +306,13 @@ void BuildMainCanvas(Engine& e, Object* canvasObject, TavikStoriesManager* manag
 
   // ---- the bottom bar ----
   Object* bottomBar = Element(e, "bottomBar", canvasObject, {0, 0}, {1, 0}, {0.5f, 0});
-  Paint(bottomBar, kBarColor);
+  Object* bottomFill = BarFill(e, "bottomBarFill", bottomBar);
   Object* previous =
       Element(e, "containerPreviousPage", bottomBar, {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {-kPageOverhang, 0});
   Object* previousButton = Element(e, "ButtonPreviousPage", previous, {0, kPictureInset}, {1, 1 - kPictureInset},
                                    {0, 0.5f}, {-(kPageOverhang + kPagePictureMargin), 0},
                                    {kPageOverhang + kPagePictureMargin, 0});
+  Halo(e, previousButton);
   Picture(previousButton, LoadSprite(e, "Images/UI/arrow_previous"));
   auto* previousPage = previousButton->AddComponent<Button>();
   Object* next = Element(e, "containerNextPage", bottomBar, {1, 0}, {1, 1}, {1, 0.5f}, {0, 0}, {kPageOverhang, 0});
@@ -272,6 +321,7 @@ void BuildMainCanvas(Engine& e, Object* canvasObject, TavikStoriesManager* manag
                            {-(kPageOverhang + kPagePictureMargin), 0}, {-(kPageOverhang + kPagePictureMargin) / 2, 0});
   Rect(mirror)->SetLocalScale({-1, 1, 1});
   Object* nextButton = Element(e, "ButtonNextPage", mirror, {0, 0}, {1, 1}, {0, 0.5f});
+  Halo(e, nextButton);
   Picture(nextButton, LoadSprite(e, "Images/UI/arrow_next"));
   auto* nextPage = nextButton->AddComponent<Button>();
   const Container camera = BarContainer(e, "containerCamera", "ButtonCamera", bottomBar, 0, 1,
@@ -279,9 +329,22 @@ void BuildMainCanvas(Engine& e, Object* canvasObject, TavikStoriesManager* manag
   const Container screenshot = BarContainer(e, "containerScrenshoot", "ButtonScreenshot", bottomBar, 0, 1,
                                             LoadSprite(e, "Images/UI/button_screenshot"));
   Object* companion = Element(e, "containerCompanion", bottomBar, {0.5f, 0}, {0.5f, 0}, {0.5f, 0});
-  Picture(Element(e, "Companion", companion, {kPictureInset, kPictureInset}, {1 - kPictureInset, 1 - kPictureInset},
-                  {0.5f, 0.5f}),
-          LoadSprite(e, "Images/UI/companion"));
+  Halo(e, companion);
+  Object* narrator = Element(e, "Companion", companion, {kPictureInset, kPictureInset},
+                             {1 - kPictureInset, 1 - kPictureInset}, {0.5f, 0.5f});
+  // The experience bubble, above the camera button, hidden until the reader offers one.
+  Object* expBubble = Element(e, "bubbleExpSegment", camera.object, kExperienceBubbleMin, kExperienceBubbleMax,
+                              {0.5f, 0.5f});
+  Picture(expBubble, nullptr)->raycastTarget = false;
+  expBubble->GetComponent<Image>()->color = Color{1, 1, 1, 1};
+  auto* expGroup = expBubble->AddComponent<CanvasGroup>();
+  expGroup->alpha = 0;
+  expGroup->interactable = false;
+  expGroup->blocksRaycasts = false;
+  Faded(expBubble);
+  expBubble->SetActive(false);
+  auto* cameraAnim = camera.button->AddComponent<Animator>();
+  cameraAnim->LoadController("Animations/button_arvr");
   const std::shared_ptr<Sprite> soundOn = LoadSprite(e, "Images/UI/sound_on");
   const Container volume = BarContainer(e, "containerVolume", "ButtonSound", bottomBar, 1, 0, soundOn);
   volume.button->GetComponent<Button>()->onClick.AddPersistentListener(*manager, "ReviewSound");
@@ -290,6 +353,7 @@ void BuildMainCanvas(Engine& e, Object* canvasObject, TavikStoriesManager* manag
   Object* back = Element(e, "buttonBackActivity", canvasObject, {0, 1}, {0, 1}, {0.5f, 0.5f});
   Picture(back, LoadSprite(e, "Images/UI/button_back"));
   back->AddComponent<Button>();
+  auto* backGroup = back->AddComponent<CanvasGroup>();
 
   // ---- the option windows ----
   const Window languageWindow =
@@ -322,7 +386,9 @@ void BuildMainCanvas(Engine& e, Object* canvasObject, TavikStoriesManager* manag
 
   // The narrator's rate follows the audio-speed slider; the narration's source arrives
   // with the reader's scene.
-  audioSpeed->GetObject()->AddComponent<SliderAudioSpeedController>()->slider = audioSpeed;
+  auto* speed = audioSpeed->GetObject()->AddComponent<SliderAudioSpeedController>();
+  speed->slider = audioSpeed;
+  BuildNarrator(e, narrator, manager, speed);
 
   // ---- the windows' controllers, on the canvas, which stays active ----
   auto* readingCtrl = canvasObject->AddComponent<StoryReadingOptionsController>();
@@ -339,9 +405,18 @@ void BuildMainCanvas(Engine& e, Object* canvasObject, TavikStoriesManager* manag
   manager->readingOptionsCtrl = readingCtrl;
   manager->languageOptionsCtrl = languageCtrl;
 
-  // ---- the sleep overlay, over everything, shown by sleep mode ----
+  // ---- the screen overlay: the fade between the library and the reader ----
+  Object* overlay = Element(e, "ScreenOverlay", canvasObject, {0, 0}, {1, 1}, {0.5f, 0.5f});
+  auto* overlayImage = overlay->AddComponent<RawImage>();
+  overlayImage->raycastTarget = false;
+  auto* overlayHelper = overlay->AddComponent<ScreenOverlayHelper>();
+  overlayHelper->overlayImg = overlayImage;
+  overlayHelper->rt = Rect(overlay);
+  manager->screenOverlayHelper = overlayHelper;
+
+  // ---- the sleep overlay, over the page, below the reading options, shown by sleep mode ----
   Object* sleepOverlay = Element(e, "ModeSleep", canvasObject, {0, 0}, {1, 1}, {0.5f, 0.5f});
-  Paint(sleepOverlay, kSleepColor);
+  Paint(sleepOverlay, kSleepColor, false);
   auto* sleepGroup = sleepOverlay->AddComponent<CanvasGroup>();
   sleepGroup->alpha = 0;
   sleepGroup->interactable = false;
@@ -352,6 +427,21 @@ void BuildMainCanvas(Engine& e, Object* canvasObject, TavikStoriesManager* manag
   modeSleep->cg = sleepFade;
   sleepOverlay->SetActive(false);
   manager->modeSleep = modeSleep;
+  readingBubble->GetTransform()->SetAsLastSibling();
+
+  // ---- the view groups ----
+  for (Object* o : {library, home.object, reading.object, language.object, camera.object, screenshot.object, companion,
+                    volume.object, previous, next})
+    Faded(o);
+  manager->uiHomeOptions = {library, topFill, bottomFill, language.object, camera.object, companion, volume.object};
+  manager->uiStoryOptions = {home.object, reading.object, previous, next, language.object, camera.object, companion,
+                             volume.object};
+  manager->uiCameraAROnlyOptions = {screenshot.object};
+  manager->uiCameraARStorieOptions = {previous, next};
+  manager->bubbleExpSegment = expBubble;
+  manager->buttonARVR = camera.button->GetComponent<Button>();
+  manager->buttonBackCG = backGroup;
+  manager->uiTop = topAnim;
 
   // ---- the home view at start ----
   for (Object* o : {home.object, reading.object, back, screenshot.object, previous, next}) o->SetActive(false);
@@ -391,5 +481,11 @@ void BuildMainCanvas(Engine& e, Object* canvasObject, TavikStoriesManager* manag
     settings->lineWindowsNightShiftColor = kLineNightColor;
     settings->containerColor = Color{1, 1, 1, 1};
     settings->containerNightShiftColor = kWindowNightColor;
+    settings->blueTavik = kCameraOfferColor;
+    settings->greyButtons = kCameraRestColor;
+    settings->UITop = topAnim;
+    settings->imgBubbleExpSegment.clear();
+    for (const char* n : {"redcap_exp", "wolf_exp", "grandmother_exp", "woodcuter_exp", "house_exp"})
+      settings->imgBubbleExpSegment.push_back(LoadSprite(e, std::string("Images/UI/Experiences/") + n));
   }
 }

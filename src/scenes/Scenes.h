@@ -11,6 +11,7 @@ namespace platform {
 class Engine;
 class Object;
 }  // namespace platform
+class SliderAudioSpeedController;
 class TavikStoriesManager;
 
 inline constexpr const char* kFirstScene = "stories_main";
@@ -26,3 +27,8 @@ void BuildStoriesMain(platform::Engine& engine);
 // before) places, and points that UIResize, the manager and the settings holder on the
 // manager's object at them.
 void BuildMainCanvas(platform::Engine& engine, platform::Object* canvas, TavikStoriesManager* manager);
+// The narrator on the main canvas (Narrator.cpp): on the companion's picture object, its
+// face's animation, mood and mouth layers, the speech player and its source, which the
+// audio-speed slider's controller drives; points the manager and the settings at them.
+void BuildNarrator(platform::Engine& engine, platform::Object* companion, TavikStoriesManager* manager,
+                   SliderAudioSpeedController* speed);

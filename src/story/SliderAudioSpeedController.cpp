@@ -25,3 +25,9 @@ bool SliderAudioSpeedController::ChangeSpeed() {
   oldValue = value;
   return changed;
 }
+
+void SliderAudioSpeedController::SetSource(platform::AudioSource* src) {
+  aso = src;
+  const platform::Slider* s = slider.Get();
+  if (src && s) src->pitch = PitchFor(s->Value(), s->MaxValue(), min, max);
+}

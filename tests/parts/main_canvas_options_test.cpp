@@ -176,8 +176,23 @@ TEST(MainCanvasOptions, TheSleepSwitchFadesTheSleepOverlayIn) {
   EXPECT_TRUE(M::SLEEP_MODE_APP);
   s.test().Seconds(1.5);
   EXPECT_FLOAT_EQ(overlay->GetComponent<CanvasGroup>()->alpha, 1);
-  EXPECT_EQ(overlay->GetTransform()->SiblingIndex(), overlay->GetTransform()->Parent()->ChildCount() - 1)
-      << "on top of the canvas";
+  // Over everything but the reading options, so that the sleep switch stays in reach.
+  const Transform* canvas = overlay->GetTransform()->Parent();
+  EXPECT_EQ(s.Named("ReadingOptions")->GetTransform()->SiblingIndex(), canvas->ChildCount() - 1);
+  EXPECT_EQ(overlay->GetTransform()->SiblingIndex(), canvas->ChildCount() - 2);
+}
+
+TEST(MainCanvasOptions, SleepModeDimsThePageButLetsTheSwitchTurnItOffAgain) {
+  MainScene s;
+  s.OpenReadingOptions();
+  s.Press("SwitchModeSleep");
+  s.test().Seconds(1.5);
+  ASSERT_TRUE(M::SLEEP_MODE_APP);
+  EXPECT_LT(s.Named("ModeSleep")->GetComponent<Image>()->color.a, 1) << "a veil, not a wall";
+  s.Press("SwitchModeSleep");
+  s.test().Seconds(1.5);
+  EXPECT_FALSE(M::SLEEP_MODE_APP);
+  EXPECT_FALSE(s.Named("ModeSleep")->ActiveInHierarchy());
 }
 
 TEST(MainCanvasOptions, TheAudioSpeedSliderStartsAtZeroForThePitchFormula) {

@@ -133,6 +133,10 @@ TEST(AnimTopBar, SlidesInAndOutOnShow) {
   e.Frames(2);
   Vec3 corners[4];
   rect->GetWorldCorners(corners);
+  EXPECT_FLOAT_EQ(corners[1].y, 300) << "shown from the start: its top edge on the canvas's top edge";
+  anim->SetBool("show", false);
+  e.Seconds(0.5);
+  rect->GetWorldCorners(corners);
   EXPECT_FLOAT_EQ(corners[0].y, 300) << "hidden: its bottom edge on the canvas's top edge";
   anim->SetBool("show", true);
   e.Seconds(0.15);
