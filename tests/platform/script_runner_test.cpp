@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/script/ObjectPaths.h"
 #include "support/TestEngine.h"
 
 using platform::Engine;
@@ -494,3 +495,37 @@ TEST(ScriptQuit, TheSessionEndsAtAQuitOnlyWhereTheScriptExpectsIt) {
 }
 
 }  // namespace
+
+// ---- waiting for a log line, and objects named by path ----------------------------------
+
+TEST(ScriptWaitLog, WaitsForALineLaterThanTheCursorAndFailsAfterItsSeconds) {
+  Session s;
+  s.EveryFrame([&s](uint64_t f) {
+    if (f == 30) s.engine().GetLog().Info("the door opens");
+  });
+  EXPECT_EQ(s.Run("wait-log \"door opens\" 1\nexpect-no-log \"door opens\""), Status::Passed);
+  EXPECT_NEAR(static_cast<double>(s.frames()), 30, 1) << "ends on the frame the line came";
+
+  Session late;
+  EXPECT_EQ(late.Run("wait-log \"never\" 0.5"), Status::Failed);
+  EXPECT_NE(late.runner().Failure().find("within 0.5 s"), std::string::npos) << late.runner().Failure();
+  EXPECT_NEAR(static_cast<double>(late.frames()), 30, 1);
+}
+
+TEST(ScriptObjectPaths, APathNamesAnObjectByItsAncestors) {
+  TestEngine e;
+  platform::Object* shelf = e->CreateObject("Shelf");
+  platform::Object* box = e->CreateObject("Box", shelf->GetTransform());
+  platform::Object* inner = e->CreateObject("Lid", e->CreateObject("Frame", box->GetTransform())->GetTransform());
+  platform::Object* other = e->CreateObject("Lid");
+  using platform::MatchesPath;
+  EXPECT_TRUE(MatchesPath(*inner, "Lid"));
+  EXPECT_TRUE(MatchesPath(*inner, "Box/Lid")) << "an ancestor, not only the parent";
+  EXPECT_TRUE(MatchesPath(*inner, "Shelf/Box/Lid"));
+  EXPECT_FALSE(MatchesPath(*inner, "Box/Shelf/Lid")) << "ancestors in order";
+  EXPECT_FALSE(MatchesPath(*other, "Box/Lid"));
+  EXPECT_EQ(platform::FindByPath(*e, "Frame/Lid", platform::Which::Active), inner);
+  inner->SetActive(false);
+  EXPECT_EQ(platform::FindByPath(*e, "Box/Lid", platform::Which::Active), nullptr);
+  EXPECT_EQ(platform::FindByPath(*e, "Box/Lid", platform::Which::ActiveFirst), inner);
+}

@@ -15,6 +15,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
+#include "platform/script/ObjectPaths.h"
 
 namespace platform {
 
@@ -68,15 +69,7 @@ std::string Fmt(Vec2 p) {
 }
 
 Object* FindAny(Engine& e, const std::string& name, bool activeFirst) {
-  if (activeFirst)
-    if (Object* o = e.Find(name)) return o;
-  Object* found = nullptr;
-  e.ForEachObject(true, [&](Object& o) {
-    if (o.Name() != name) return true;
-    found = &o;
-    return false;
-  });
-  return found;
+  return FindByPath(e, name, activeFirst ? Which::ActiveFirst : Which::Any);
 }
 
 // The fingers the script holds down, and the progress of the command that is running.
@@ -90,7 +83,7 @@ struct ScriptPointers {
 
 std::optional<Vec2> FindTapPoint(Engine& engine, const std::string& name, std::string& why,
                                  const WorldTapPoint& world) {
-  Object* o = engine.Find(name);
+  Object* o = FindByPath(engine, name, Which::Active);
   if (!o) {
     why = FindAny(engine, name, false) ? Quote(name) + " is inactive" : "there is no object named " + Quote(name);
     return std::nullopt;

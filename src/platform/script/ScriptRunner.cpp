@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/Engine.h"
+#include "platform/script/ObjectPaths.h"
 
 namespace platform {
 
@@ -271,6 +272,23 @@ void ScriptRunner::AddEngineCommands() {
                 return Outcome::Ok();
               }});
 
+  AddCommand({"wait-log", 2, 2,
+              [](const ScriptLine& l) {
+                double s;
+                return Check(ParseFloat(l.args[2], s) && s >= 0, "not a number of seconds: " + Quote(l.args[2]));
+              },
+              [this, &e](const ScriptLine& l, bool first) {
+                double s = 0;
+                if (first) waitUntil_ = e.GetTime().unscaledTime + (ParseFloat(l.args[2], s) ? s : 0);
+                for (size_t i = logCursor_; i < lines_.size(); ++i)
+                  if (lines_[i].find(l.args[1]) != std::string::npos) {
+                    logCursor_ = i + 1;
+                    return Outcome::Ok();
+                  }
+                if (e.GetTime().unscaledTime + 1e-6 < waitUntil_) return Outcome::Later();
+                return Outcome::Failed("no line after the cursor contains it within " + l.args[2] + " s");
+              }});
+
   AddCommand({"expect-pref", 2, 2, {}, [&e](const ScriptLine& l, bool) {
                 const std::string& key = l.args[1];
                 const auto kind = e.Prefs().KindOf(key);
@@ -292,7 +310,7 @@ void ScriptRunner::AddEngineCommands() {
               [&e](const ScriptLine& l, bool) {
                 long count = 0;
                 e.ForEachObject(false, [&](Object& o) {
-                  count += o.Name() == l.args[1];
+                  count += MatchesPath(o, l.args[1]);
                   return true;
                 });
                 long want = 0;

@@ -13,9 +13,14 @@
 //   expect-log "<app> - HAVE_CUBE_APP"   first line after the cursor; moves the cursor past it
 //   expect-no-log "error:"               no line from the cursor to now
 //                                        (lines are matched as printed: "error: TEXT")
+//   wait-log "DONE STORY" 30             waits until a line after the cursor contains it, and
+//                                        moves the cursor past it; fails after 30 s without
 //   expect-pref LANGUAGE ES
 //   expect-objects "Tavik Stories" 1     how many active objects have that name
 //   expect-quit                          the application asked to quit; the session ends
+//
+// Objects are named by name or by a path of names, "c1_3_mother_bubble/Text"
+// (ObjectPaths.h).
 //
 // Every script is checked before anything runs: an unknown command or a bad argument is
 // refused with its line number. Other modules add commands (pointer input, screenshots).
