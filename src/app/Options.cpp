@@ -30,6 +30,7 @@ const char* UsageText() {
          "  --data-dir DIR       folder of the settings file (default $XDG_CONFIG_HOME/tavik)\n"
          "  --resources DIR      the resource pack (default: found beside the program)\n"
          "  --script FILE        run a scripted session; exits 0 when it passes, 1 when it fails\n"
+         "  --chapter N          open the story at chapter N (1 to 4) instead of the library\n"
          "  --help               this text\n";
 }
 
@@ -82,6 +83,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(o.resources)) return std::nullopt;
     } else if (a == "--script") {
       if (!value(o.script)) return std::nullopt;
+    } else if (a == "--chapter") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseNumber(v, o.chapter) || o.chapter < 1 || o.chapter > 4)
+        return error = "--chapter needs a chapter from 1 to 4, not '" + v + "'", std::nullopt;
     } else {
       error = "unknown option '" + a + "'";
       return std::nullopt;

@@ -19,6 +19,7 @@ struct Options {
   std::string dataDir;            // where the settings live; "" for the XDG default
   std::string resources;          // the resource pack; "" to look beside the program
   std::string script;             // a scripted session to run
+  int chapter = 0;                // 1 to 4: open the reader at this chapter; 0: the library
   bool help = false;
 };
 

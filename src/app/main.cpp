@@ -154,6 +154,7 @@ int main(int argc, char** argv) {
 
   if (runner) runner->RunBeforeFirstFrame();
   engine.LoadSceneNow(kFirstScene);
+  if (options->chapter) OpenChapterOnFirstFrame(engine, options->chapter);
 
   const double dt = 1.0 / options->frameRate.value_or(60);
   int status = 0;

@@ -2,4 +2,7 @@
 
 #include "platform/engine/Engine.h"
 
-void RegisterScenes(platform::Engine& engine) { engine.RegisterScene("stories_main", BuildStoriesMain); }
+void RegisterScenes(platform::Engine& engine) {
+  engine.RegisterScene("stories_main", BuildStoriesMain);
+  engine.RegisterScene("stories_view", BuildStoriesView);
+}

@@ -4,14 +4,18 @@
 //   scene            builder                 what it holds
 //   "stories_main"   BuildStoriesMain        the persistent "Tavik Stories" object with the
 //                                            global manager and the main canvas; the library
+//   "stories_view"   BuildStoriesView        the reader: the fifteen pages and the story's
+//                                            bubbles, played by Tale
 //
 // The first scene of a run is kFirstScene.
 
 namespace platform {
+class Camera;
 class Engine;
 class Object;
 }  // namespace platform
 class SliderAudioSpeedController;
+class TavikStoriesGlobalVariables;
 class TavikStoriesManager;
 
 inline constexpr const char* kFirstScene = "stories_main";
@@ -21,6 +25,10 @@ void RegisterScenes(platform::Engine& engine);
 
 // One builder per scene.
 void BuildStoriesMain(platform::Engine& engine);
+void BuildStoriesView(platform::Engine& engine);
+
+// The story scenes' main camera with its night mode (MainCamera.cpp).
+platform::Camera* BuildMainCamera(platform::Engine& engine, const TavikStoriesGlobalVariables& settings);
 
 // The content of the persistent main canvas (MainCanvas.cpp): makes `canvas` a screen
 // canvas and builds on it the bars, buttons and option windows that its UIResize (added
@@ -32,3 +40,6 @@ void BuildMainCanvas(platform::Engine& engine, platform::Object* canvas, TavikSt
 // audio-speed slider's controller drives; points the manager and the settings at them.
 void BuildNarrator(platform::Engine& engine, platform::Object* companion, TavikStoriesManager* manager,
                    SliderAudioSpeedController* speed);
+
+// Opens the reader at a chapter (1 to 4) on the first frame, in place of the library.
+void OpenChapterOnFirstFrame(platform::Engine& engine, int chapter);

@@ -6,11 +6,8 @@
 #include "core/TavikStoriesManager.h"
 #include "platform/audio/AudioResources.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
-#include "platform/render/CameraEffects.h"
 #include "scenes/Scenes.h"
-#include "story/NightShift.h"
 #include "ui/GlobalSoundsManager.h"
 #include "ui/UIResize.h"
 
@@ -62,28 +59,9 @@ TavikStoriesGlobalVariables* BuildPersistentObject(Engine& e) {
   return settings;
 }
 
-// The main camera, with its night mode: the colour correction (off by day), then the
-// overlay that darkens the picture at night; they apply in that order.
-void BuildLibrary(Engine& e, const TavikStoriesGlobalVariables& settings) {
-  Object* cam = e.CreateObject("Main Camera");
-  cam->SetTag("MainCamera");
-  cam->GetTransform()->SetLocalPosition({0, 0, -10});
-  auto* camera = cam->AddComponent<Camera>();
-  camera->orthographic = true;
-  camera->orthographicSize = 5;
-  camera->backgroundColor = settings.storySceneBGColor;
-  cam->AddComponent<ColorCorrectionCurves>()->SetEnabled(false);
-  auto* overlay = cam->AddComponent<ScreenOverlay>();
-  overlay->blendMode = ScreenOverlay::BlendMode::Additive;
-  overlay->color = Color{1, 1, 1, 1};
-  overlay->intensity = 0;
-  auto* night = cam->AddComponent<NightShift>();
-  night->normalBGColor = settings.storySceneBGColor;
-  night->nightBGColor = settings.storySceneNightBGColor;
-}
-
 }  // namespace
 
 void BuildStoriesMain(Engine& e) {
-  BuildLibrary(e, *BuildPersistentObject(e));
+  const TavikStoriesGlobalVariables& settings = *BuildPersistentObject(e);
+  BuildMainCamera(e, settings);
 }

@@ -56,6 +56,12 @@ class Resources {
 
   // Forgets every loaded resource (they live on while someone holds them).
   void ClearCache() { cache_.clear(); }
+  // Forgets the resource of kind T at path, so that it is freed once nobody holds it and
+  // the next load reads its file again (a big picture that is only needed now and then).
+  template <class T>
+  void Forget(std::string_view path) {
+    cache_.erase(std::string(typeid(T).name()) + '\n' + std::string(path));
+  }
 
   // The pack to use: the given folder if not empty, else the first of
   // <folder of the program>/resources and <folder of the program>/../share/tavik/resources
