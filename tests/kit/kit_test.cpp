@@ -5,15 +5,19 @@
 #include <apriltag/apriltag.h>
 #include <apriltag/tag36h11.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <regex>
 #include <set>
 #include <string>
 #include <utility>
@@ -255,3 +259,34 @@ TEST(KitNet, TheCrossIsLaidOutForAnyDatabaseAndRefusesOneThatIsNoCube) {
 }
 
 }  // namespace
+
+// The get-a-cube button's pages: both languages in the pack's web folder, every link and
+// picture of theirs found there, and the pack saying where they are.
+TEST(StoriesPages, AreInThePackWithTheKitAndTheirBase) {
+  const std::filesystem::path web = std::filesystem::path(TAVIK_PACK_DIR) / "Web";
+  for (const char* language : {"en", "es"}) {
+    const std::filesystem::path page = web / language / "stories" / "index.html";
+    std::ifstream in(page);
+    ASSERT_TRUE(in) << page;
+    const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::set<std::string> links;
+    const std::regex link(R"((?:href|src)="([^"]+)\")");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), link); it != std::sregex_iterator(); ++it)
+      links.insert((*it)[1]);
+    EXPECT_TRUE(links.count("../../kit/tavik_cube_kit.pdf")) << page;
+    EXPECT_TRUE(links.count("../../kit/tavik_cube_kit.png")) << page;
+    for (const std::string& target : links)
+      EXPECT_TRUE(std::filesystem::exists(page.parent_path() / target)) << page << " links " << target;
+  }
+
+  std::ifstream in(std::filesystem::path(TAVIK_PACK_DIR) / "Cube" / "stories.json");
+  const nlohmann::json where = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_TRUE(where.is_object());
+  const std::string base = where.value("base", ""), pageName = where.value("page", "");
+  if (base.rfind("file://", 0) == 0) {
+    EXPECT_EQ(std::filesystem::path(base.substr(7)), web);
+    EXPECT_EQ(pageName, "index.html");
+  } else {
+    EXPECT_EQ(base.rfind("http", 0), 0u) << base;
+  }
+}
