@@ -290,3 +290,40 @@ TEST(StoriesPages, AreInThePackWithTheKitAndTheirBase) {
     EXPECT_EQ(base.rfind("http", 0), 0u) << base;
   }
 }
+
+// The kit refuses a database it cannot build a cube from, and says why.
+TEST(KitMarkers, RefusesDatabasesThatAreNoCube) {
+  std::ifstream in(std::string(TAVIK_CONTENT_DIR) + "/Cube/markers.json");
+  const nlohmann::json good = nlohmann::json::parse(in);
+  struct Case {
+    const char* fault;
+    std::string text;
+  };
+  std::vector<Case> cases = {{"no JSON", "{\"family\": "}, {"not an object", "[1, 2]"}};
+  auto with = [&](const char* fault, auto change) {
+    nlohmann::json doc = good;
+    change(doc);
+    cases.push_back({fault, doc.dump()});
+  };
+  with("five markers", [](nlohmann::json& d) { d["markers"].erase(d["markers"].begin()); });
+  with("a field missing", [](nlohmann::json& d) { d["markers"][0].erase("id"); });
+  with("an id twice", [](nlohmann::json& d) { d["markers"][1]["id"] = d["markers"][0]["id"]; });
+  with("a face twice", [](nlohmann::json& d) { d["markers"][1]["face"] = d["markers"][0]["face"]; });
+  with("a normal twice", [](nlohmann::json& d) { d["markers"][1]["normal"] = d["markers"][0]["normal"]; });
+  with("up along the normal", [](nlohmann::json& d) { d["markers"][0]["up"] = d["markers"][0]["normal"]; });
+  with("a diagonal up", [](nlohmann::json& d) { d["markers"][0]["up"] = {1, 0, 1}; });
+
+  TempDir dir("tavik-kit-markers");
+  const std::string path = (dir.Path() / "markers.json").string();
+  std::string error;
+  EXPECT_FALSE(kit::LoadMarkers(path, error)) << "a missing file";
+  EXPECT_NE(error.find(path), std::string::npos) << error;
+  for (const Case& c : cases) {
+    std::ofstream(path) << c.text;
+    error.clear();
+    EXPECT_FALSE(kit::LoadMarkers(path, error)) << c.fault;
+    EXPECT_FALSE(error.empty()) << c.fault;
+  }
+  std::ofstream(path) << good.dump();
+  EXPECT_TRUE(kit::LoadMarkers(path, error)) << error;
+}

@@ -58,13 +58,17 @@ std::optional<MarkerDatabase> LoadMarkers(const std::string& path, std::string& 
   std::set<int> ids;
   std::set<Vec3> normals;
   for (const Marker& m : db.markers) {
-    if (m.face == '?') error = m.name + ": a face is one character";
-    else if (!faces.insert(m.face).second) error = std::string("the face ") + m.face + " appears twice";
-    else if (!ids.insert(m.id).second) error = "the id " + std::to_string(m.id) + " appears twice";
+    std::string fault;
+    if (m.face == '?') fault = m.name + ": a face is one character";
+    else if (!faces.insert(m.face).second) fault = std::string("the face ") + m.face + " appears twice";
+    else if (!ids.insert(m.id).second) fault = "the id " + std::to_string(m.id) + " appears twice";
     else if (!IsAxis(m.normal) || !IsAxis(m.up) || Dot(m.normal, m.up) != 0)
-      error = m.name + ": normal and up must be axis directions across each other";
-    else if (!normals.insert(m.normal).second) error = m.name + ": two faces share a normal";
-    if (!error.empty()) return std::nullopt;
+      fault = m.name + ": normal and up must be axis directions across each other";
+    else if (!normals.insert(m.normal).second) fault = m.name + ": two faces share a normal";
+    if (!fault.empty()) {
+      error = path + ": " + fault;
+      return std::nullopt;
+    }
   }
   if (db.markers.size() != 6) {
     error = path + " holds " + std::to_string(db.markers.size()) + " markers, not six";
