@@ -200,6 +200,32 @@ TEST_F(KitSheet, FacesLieOneFaceWidthApartAndFoldIntoTheDatabasesCube) {
     }
 }
 
+// The scale bar that tells a print at 100 %: five 10 mm blocks, dark and light in turn,
+// found as such a run of pixels on some row of the page.
+TEST_F(KitSheet, ScaleBarMeasuresFiftyMillimetres) {
+  ASSERT_FALSE(sheet_->pixels.empty());
+  const double block = 10 * kPxPerMm, slack = 0.3 * kPxPerMm;
+  double best = 0;
+  for (int y = 0; y < sheet_->height && best == 0; ++y) {
+    std::vector<std::pair<bool, int>> runs;  // dark?, length
+    for (int x = 0; x < sheet_->width; ++x) {
+      const bool dark = sheet_->At(x, y) < 128;
+      if (runs.empty() || runs.back().first != dark) runs.push_back({dark, 0});
+      ++runs.back().second;
+    }
+    for (size_t i = 0; i + 5 <= runs.size() && best == 0; ++i) {
+      bool bar = runs[i].first;
+      double length = 0;
+      for (size_t k = i; k < i + 5; ++k) {
+        bar = bar && runs[k].first == ((k - i) % 2 == 0) && std::abs(runs[k].second - block) < slack;
+        length += runs[k].second;
+      }
+      if (bar) best = length;
+    }
+  }
+  EXPECT_NEAR(best, 50 * kPxPerMm, slack) << "no row holds five 10 mm blocks in turn";
+}
+
 // Light cells at least 75 % white, dark ones at most 15 % picture: the picture only tints.
 TEST_F(KitSheet, PicturesTintTheCellsWithoutBlurringThem) {
   ASSERT_EQ(found_->size(), 6u);
