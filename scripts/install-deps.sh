@@ -9,6 +9,8 @@ packages=(
   libglm-dev                         # vectors, rotations, matrices
   libfreetype-dev fonts-sil-andika fonts-dejavu-core  # text layout and the book's fonts
   libpng-dev                         # pictures
+  libapriltag-dev                    # marker detection and the tags' pose (AprilTag 3)
+  poppler-utils                      # pdftoppm: the printable cube's PDF checked as pictures
   librsvg2-bin                       # renders the SVG drawings into the pack's PNG files
   libsndfile1-dev                    # audio clips (WAV, FLAC, Ogg Vorbis)
   libsdl2-dev                        # the desktop window, input and sound card

@@ -1,13 +1,15 @@
-# cmake -DCONTENT=dir -DPACK=dir -DVERSION=x -P build_pack.cmake
-# Copies the authored files that are used as they are (texts, tables) into the pack and
-# writes the pack's marker last, so that a half-built pack is never taken for a whole one.
+# cmake -DCONTENT=dir -DPACK=dir -DVERSION=x -DSTORIES_BASE=url -DSTORIES_PAGE=name -P build_pack.cmake
+# Copies the authored files that are used as they are (texts, tables, web pages) into the
+# pack, writes where the stories pages are (Cube/stories.json), and writes the pack's marker
+# last, so that a half-built pack is never taken for a whole one.
 # It runs after the pack's other steps (pictures, fonts, sounds: tools/CMakeLists.txt).
 
 file(REMOVE ${PACK}/pack.json)
 file(MAKE_DIRECTORY ${PACK})
-file(GLOB_RECURSE texts RELATIVE ${CONTENT} ${CONTENT}/*.json ${CONTENT}/*.txt)
+file(GLOB_RECURSE texts RELATIVE ${CONTENT} ${CONTENT}/*.json ${CONTENT}/*.txt ${CONTENT}/*.html)
 foreach(rel IN LISTS texts)
   get_filename_component(dir ${rel} DIRECTORY)
   file(COPY ${CONTENT}/${rel} DESTINATION ${PACK}/${dir})
 endforeach()
+file(WRITE ${PACK}/Cube/stories.json "{ \"base\": \"${STORIES_BASE}\", \"page\": \"${STORIES_PAGE}\" }\n")
 file(WRITE ${PACK}/pack.json "{ \"name\": \"tavik\", \"version\": \"${VERSION}\" }\n")
