@@ -84,6 +84,7 @@ constexpr Vec2 kExperienceBubbleMin{0.1f, 0.95f}, kExperienceBubbleMax{0.9f, 1.7
 // A button's picture fills the middle 65 % of its container, as tall as a phone's
 // UIResize::hButtonBar: 18 mm on a 6-inch phone, 11 mm on the narrowest tablet.
 constexpr float kPictureInset = 0.175f;
+constexpr float kHaloInset = 0.1f;  // a button's shadow reaches a little past its picture
 constexpr Vec2 kLibraryButtonSize{26, 26};  // 16.5 mm; fits the lowest bar (27.6 on a 251-unit tablet)
 // The page buttons' containers reach this far past the screen's edges. UIResize makes them
 // as wide as half the screen less one and a half bars, 0.09 bar more than there is before
@@ -162,7 +163,7 @@ Image* Picture(Object* o, std::shared_ptr<Sprite> sprite) {
 
 // The soft shadow under a button's picture, filling its container.
 void Halo(Engine& e, Object* container) {
-  Object* h = Element(e, "Halo", container, {0, 0}, {1, 1}, {0.5f, 0.5f});
+  Object* h = Element(e, "Halo", container, {kHaloInset, kHaloInset}, {1 - kHaloInset, 1 - kHaloInset}, {0.5f, 0.5f});
   Image* img = Picture(h, LoadSprite(e, "Images/UI/button_halo"));
   img->raycastTarget = false;
   img->preserveAspect = true;
