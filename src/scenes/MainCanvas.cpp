@@ -392,4 +392,5 @@ void BuildMainCanvas(Engine& e, Object* canvasObject, TavikStoriesManager* manag
     settings->containerColor = Color{1, 1, 1, 1};
     settings->containerNightShiftColor = kWindowNightColor;
   }
+  BuildDialogueBox(e, canvasObject, manager);
 }

@@ -26,3 +26,9 @@ void BuildStoriesMain(platform::Engine& engine);
 // before) places, and points that UIResize, the manager and the settings holder on the
 // manager's object at them.
 void BuildMainCanvas(platform::Engine& engine, platform::Object* canvas, TavikStoriesManager* manager);
+
+// The companion's dialogue box on the main canvas (DialogueBox.cpp): a COMPANION story
+// bubble above the bottom bar that takes no touches, with its DialogueController on
+// `canvas` (the manager's dialogueCtrl), bound to the font-size slider of the settings
+// holder. Called at the end of BuildMainCanvas.
+void BuildDialogueBox(platform::Engine& engine, platform::Object* canvas, TavikStoriesManager* manager);
