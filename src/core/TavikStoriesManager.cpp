@@ -4,6 +4,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
+#include "story/DialogueController.h"
 #include "story/NightShift.h"
 #include "story/Storyteller.h"
 #include "ui/ScreenOverlayHelper.h"
@@ -45,6 +46,7 @@ void TavikStoriesManager::Describe(platform::TypeBuilder<TavikStoriesManager>& t
       .Field("comStoryteller", &TavikStoriesManager::comStoryteller)
       .Field("screenOverlayHelper", &TavikStoriesManager::screenOverlayHelper)
       .Field("cgb", &TavikStoriesManager::cgb)
+      .Field("dialogueCtrl", &TavikStoriesManager::dialogueCtrl)
       .Op("ReviewPreferences", &TavikStoriesManager::ReviewPreferences)
       .Op("ReviewSound", &TavikStoriesManager::ReviewSound)
       .Op("EnableSound", &TavikStoriesManager::EnableSound)
@@ -227,6 +229,7 @@ void TavikStoriesManager::SetNightShift() {
   if (NightShift* camera = MainCameraNightShift()) camera->SetNightShift();
   if (readingOptionsCtrl) readingOptionsCtrl->SetNightShift();
   if (languageOptionsCtrl) languageOptionsCtrl->SetNightShift();
+  if (dialogueCtrl) dialogueCtrl->SetNightShift();
   SetNightShiftLinesWindows();
 }
 
@@ -235,6 +238,7 @@ void TavikStoriesManager::UnsetNightShift() {
   if (NightShift* camera = MainCameraNightShift()) camera->UnsetNightShift();
   if (readingOptionsCtrl) readingOptionsCtrl->UnsetNightShift();
   if (languageOptionsCtrl) languageOptionsCtrl->UnsetNightShift();
+  if (dialogueCtrl) dialogueCtrl->UnsetNightShift();
   UnsetNightShiftLinesWindows();
 }
 

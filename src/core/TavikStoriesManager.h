@@ -15,6 +15,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 
+class DialogueController;
 class GlobalSoundsManager;
 class NightShift;
 class ScreenOverlayHelper;
@@ -98,6 +99,7 @@ class TavikStoriesManager : public Singleton<TavikStoriesManager> {
   platform::Ref<Storyteller> comStoryteller;  // the narrator's face
   platform::Ref<ScreenOverlayHelper> screenOverlayHelper;  // full-screen fades
   platform::Ref<TavikCanvasGroup> cgb;  // bubbleExpSegment's fade, looked up on first use
+  platform::Ref<DialogueController> dialogueCtrl;  // the companion's dialogue box
 
   // ---- entry points ----
   // Replaces the singleton's creation step: the manager is registered by the scene search

@@ -489,4 +489,5 @@ void BuildMainCanvas(Engine& e, Object* canvasObject, TavikStoriesManager* manag
     for (const char* n : {"redcap_exp", "wolf_exp", "grandmother_exp", "woodcuter_exp", "house_exp"})
       settings->imgBubbleExpSegment.push_back(LoadSprite(e, std::string("Images/UI/Experiences/") + n));
   }
+  BuildDialogueBox(e, canvasObject, manager);
 }
