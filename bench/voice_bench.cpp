@@ -86,8 +86,9 @@ bool RunProgram(const std::vector<voice::Clip>& clips, const fs::path& dir) {
       std::string text = c.text;
       if (const size_t star = text.find('*'); c.card && star != std::string::npos) text.replace(star, 1, ". ");
       const fs::path wav = dir / (c.language + "_" + std::to_string(next) + ".wav");
-      const pid_t pid = Spawn({"espeak-ng", "-b", "1", "-v", voice::EspeakName(c.voice), "-s", std::to_string(c.voice.rate),
-                               "-p", std::to_string(c.voice.pitch), "-w", wav.string(), text});
+      const pid_t pid =
+          Spawn({"espeak-ng", "-b", "1", "-v", voice::EspeakName(c.voice), "-s", std::to_string(c.voice.rate), "-p",
+                 std::to_string(c.voice.pitch), "-w", wav.string(), text});
       if (pid < 0) return false;
       ++running;
       ++next;

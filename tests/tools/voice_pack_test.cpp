@@ -14,6 +14,8 @@
 
 #include "ar/CompanionSentenceTable.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioResources.h"
+#include "support/TestEngine.h"
 #include "voice/Keyframes.h"
 
 namespace {
@@ -102,10 +104,21 @@ TEST(VoicePack, CardsStayUnhighlightedAndTheLanguagesDiffer) {
   EXPECT_NE(enClip->Samples(), esClip->Samples());
 }
 
+TEST(VoicePack, TheProgramLoadsTheClipsByTheirResourcePaths) {
+  TestEngine engine;
+  for (const char* path :
+       {"Audios/EN/Story/c1_1", "Audios/ES/Story/chapter4", "Sounds/ES/Companion/Forest/companion_oh_you_find_house"}) {
+    const auto clip = platform::LoadClip(*engine, path);
+    ASSERT_TRUE(clip) << path;
+    EXPECT_GT(clip->Length(), 0.5) << path;
+  }
+}
+
 TEST(VoicePack, CompanionLinesAreInTheirCallersFolders) {
   for (const std::string code : kCodes)
     for (const CompanionSentence& s : kCompanionSentences) {
-      const std::filesystem::path file = kPack / ("Sounds/" + code + std::string(s.folder) + std::string(s.id) + ".ogg");
+      const std::filesystem::path file =
+          kPack / ("Sounds/" + code + std::string(s.folder) + std::string(s.id) + ".ogg");
       SCOPED_TRACE(file.string());
       const auto clip = Decode(file);
       if (clip) {
@@ -135,7 +148,9 @@ TEST(VoiceChecks, NameTheFirstFault) {
       {"a time that stands still", {{0.3, 0}, {0.3, 4}, {1.299, 9}}, "does not rise"},
       {"a character count that goes back", {{0.3, 0}, {0.8, 4}, {0.9, 3}, {1.299, 9}}, "does not rise"},
       {"a word in silence", {{0.1, 0}, {0.8, 4}, {1.299, 9}}, "keyframe 0 (t 0.100 s, i 0) is followed by no speech"},
-      {"a word over faint sound", {{0.3, 0}, {1.4, 4}, {1.45, 9}}, "keyframe 1 (t 1.400 s, i 4) is followed by no speech"},
+      {"a word over faint sound",
+       {{0.3, 0}, {1.4, 4}, {1.45, 9}},
+       "keyframe 1 (t 1.400 s, i 4) is followed by no speech"},
       {"an end far before the last speech", {{0.3, 0}, {0.8, 4}, {1.1, 9}}, "from the last speech (1.299 s)"},
       {"no keyframes", {}, "no keyframes"},
   };
@@ -147,7 +162,9 @@ TEST(VoiceChecks, NameTheFirstFault) {
     else
       EXPECT_NE(reason.find(c.fault), std::string::npos) << c.what << ": " << reason;
   }
-  EXPECT_EQ(voice::CheckKeyframes(std::vector<voice::Keyframe>{{0.0, 0}, {0.1, 1}}, std::vector<float>(500, 0.0f), 1000), "the clip is silent");
+  EXPECT_EQ(
+      voice::CheckKeyframes(std::vector<voice::Keyframe>{{0.0, 0}, {0.1, 1}}, std::vector<float>(500, 0.0f), 1000),
+      "the clip is silent");
 }
 
 TEST(VoiceChecks, KeyframesCountCodePointsFromEachWordStart) {

@@ -44,7 +44,8 @@ class VoiceTool : public testing::Test {
   void WriteVoices(const std::string& spanish) {
     json voices;
     voices["EN"]["narrator"] = {{"voice", "en-us"}, {"rate", 150}, {"pitch", 50}, {"range", 50}};
-    voices["EN"]["speakers"]["_wolf"] = {{"voice", "en-us"}, {"variant", "m7"}, {"rate", 110}, {"pitch", 20}, {"range", 40}};
+    voices["EN"]["speakers"]["_wolf"] = {
+        {"voice", "en-us"}, {"variant", "m7"}, {"rate", 110}, {"pitch", 20}, {"range", 40}};
     voices["ES"]["narrator"] = {{"voice", spanish}, {"rate", 150}, {"pitch", 50}, {"range", 50}};
     Write("Voices.json", voices.dump());
   }

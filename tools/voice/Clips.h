@@ -24,8 +24,8 @@ struct Clip {
   std::string id;
   std::string text;
   VoiceSettings voice;
-  bool card = false;       // "title*subtitle", voiced as title, pause, subtitle
-  bool keyframes = false;  // a story entry without authored keyframes: they are made and checked
+  bool card = false;            // "title*subtitle", voiced as title, pause, subtitle
+  bool keyframes = false;       // a story entry without authored keyframes: they are made and checked
   std::filesystem::path file;   // the .ogg in the pack
   std::filesystem::path stamp;  // its stamp in the stamps folder
   std::string key;              // what it is made from (StampKey)

@@ -44,7 +44,8 @@ std::vector<Keyframe> MakeKeyframes(std::span<const WordEvent> words, std::strin
                                     std::span<const float> samples, int rate) {
   std::vector<Keyframe> keyframes;
   keyframes.reserve(words.size() + 1);
-  for (const WordEvent& w : words) keyframes.push_back({RoundTime(static_cast<double>(w.sample) / rate), w.position - 1});
+  for (const WordEvent& w : words)
+    keyframes.push_back({RoundTime(static_cast<double>(w.sample) / rate), w.position - 1});
   const int64_t last = std::max<int64_t>(LastSpeechSample(samples), 0);
   keyframes.push_back({RoundTime(static_cast<double>(last) / rate), CodePoints(text)});
   return keyframes;
@@ -58,15 +59,16 @@ std::string CheckKeyframes(std::span<const Keyframe> keyframes, std::span<const 
   const auto window = static_cast<int64_t>(std::ceil(kSpeechAfterKeyframe * rate));
   for (size_t k = 0; k < keyframes.size(); ++k) {
     const Keyframe& kf = keyframes[k];
-    const std::string which = "keyframe " + std::to_string(k) + " (t " + Seconds(kf.t) + ", i " + std::to_string(kf.i) + ")";
+    const std::string which =
+        "keyframe " + std::to_string(k) + " (t " + Seconds(kf.t) + ", i " + std::to_string(kf.i) + ")";
     if (k > 0 && (kf.t <= keyframes[k - 1].t || kf.i <= keyframes[k - 1].i))
       return which + " does not rise from the one before (t " + Seconds(keyframes[k - 1].t) + ", i " +
              std::to_string(keyframes[k - 1].i) + ")";
     if (k + 1 == keyframes.size()) break;
     const auto from = std::clamp<int64_t>(std::llround(kf.t * rate), 0, static_cast<int64_t>(samples.size()));
     const auto to = std::min<int64_t>(from + window + 1, static_cast<int64_t>(samples.size()));
-    const bool speech = std::any_of(samples.begin() + from, samples.begin() + to,
-                                    [floor](float s) { return std::fabs(s) > floor; });
+    const bool speech =
+        std::any_of(samples.begin() + from, samples.begin() + to, [floor](float s) { return std::fabs(s) > floor; });
     if (!speech) return which + " is followed by no speech within " + Seconds(kSpeechAfterKeyframe);
   }
   const double lastTime = static_cast<double>(lastSpeech) / rate;

@@ -13,7 +13,7 @@
 namespace voice {
 
 struct Speech {
-  std::vector<short> samples;  // mono, at the synthesiser's rate
+  std::vector<short> samples;    // mono, at the synthesiser's rate
   std::vector<WordEvent> words;  // samples counted from the start of samples
 };
 

@@ -10,7 +10,8 @@ namespace voice {
 
 using nlohmann::json;
 
-std::string StampKey(std::string_view text, const VoiceSettings& voice, bool card, std::string_view synthesiserVersion) {
+std::string StampKey(std::string_view text, const VoiceSettings& voice, bool card,
+                     std::string_view synthesiserVersion) {
   std::ostringstream key;
   key << "tool " << kToolVersion << "; espeak-ng " << synthesiserVersion << "; vorbis " << kVorbisQuality << "; "
       << Describe(voice) << (card ? "; card" : "") << "; text " << text;
@@ -25,7 +26,8 @@ std::optional<Stamp> ReadStamp(const std::filesystem::path& file) {
   try {
     Stamp stamp;
     doc.at("key").get_to(stamp.key);
-    for (const json& k : doc.at("keyframes")) stamp.keyframes.push_back({k.at("t").get<double>(), k.at("i").get<int>()});
+    for (const json& k : doc.at("keyframes"))
+      stamp.keyframes.push_back({k.at("t").get<double>(), k.at("i").get<int>()});
     return stamp;
   } catch (const json::exception&) {
     return std::nullopt;

@@ -30,11 +30,16 @@ bool ParseOptions(int argc, char** argv, Options& o) {
   for (int a = 1; a + 1 < argc; a += 2) {
     const std::string name = argv[a];
     const char* value = argv[a + 1];
-    if (name == "--content") o.content = value;
-    else if (name == "--pack") o.pack = value;
-    else if (name == "--stamps") o.stamps = value;
-    else if (name == "--workers") o.workers = std::atoi(value);
-    else return false;
+    if (name == "--content")
+      o.content = value;
+    else if (name == "--pack")
+      o.pack = value;
+    else if (name == "--stamps")
+      o.stamps = value;
+    else if (name == "--workers")
+      o.workers = std::atoi(value);
+    else
+      return false;
   }
   return argc % 2 == 1 && !o.content.empty() && !o.pack.empty() && !o.stamps.empty() && o.workers > 0;
 }
