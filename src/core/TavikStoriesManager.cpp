@@ -5,6 +5,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "story/NightShift.h"
+#include "story/Storyteller.h"
+#include "ui/ScreenOverlayHelper.h"
+#include "ui/TavikCanvasGroup.h"
 #include "story/StoryLanguageOptionsController.h"
 #include "story/StoryReadingOptionsController.h"
 #include "story/Tale.h"
@@ -36,6 +39,12 @@ void TavikStoriesManager::Describe(platform::TypeBuilder<TavikStoriesManager>& t
       .Field("modeSleep", &TavikStoriesManager::modeSleep)
       .Field("taleStorie", &TavikStoriesManager::taleStorie)
       .Field("nightShiftScr", &TavikStoriesManager::nightShiftScr)
+      .Field("buttonBackCG", &TavikStoriesManager::buttonBackCG)
+      .Field("buttonARVR", &TavikStoriesManager::buttonARVR)
+      .Field("uiTop", &TavikStoriesManager::uiTop)
+      .Field("comStoryteller", &TavikStoriesManager::comStoryteller)
+      .Field("screenOverlayHelper", &TavikStoriesManager::screenOverlayHelper)
+      .Field("cgb", &TavikStoriesManager::cgb)
       .Op("ReviewPreferences", &TavikStoriesManager::ReviewPreferences)
       .Op("ReviewSound", &TavikStoriesManager::ReviewSound)
       .Op("EnableSound", &TavikStoriesManager::EnableSound)
@@ -46,7 +55,20 @@ void TavikStoriesManager::Describe(platform::TypeBuilder<TavikStoriesManager>& t
       .Op("UnsetNightShiftLinesWindows", &TavikStoriesManager::UnsetNightShiftLinesWindows)
       .Op("SetRangeSliderFontSize", &TavikStoriesManager::SetRangeSliderFontSize)
       .Op("SetModeSleep", &TavikStoriesManager::SetModeSleep)
-      .Op("UnsetModeSleep", &TavikStoriesManager::UnsetModeSleep);
+      .Op("UnsetModeSleep", &TavikStoriesManager::UnsetModeSleep)
+      .Op("SetUIHomeModeView", &TavikStoriesManager::SetUIHomeModeView)
+      .Op("SetUIStoryModeView", &TavikStoriesManager::SetUIStoryModeView)
+      .Op("ShowUITop", &TavikStoriesManager::ShowUITop)
+      .Op("HideUITop", &TavikStoriesManager::HideUITop)
+      .Op("ShowButtonBack", &TavikStoriesManager::ShowButtonBack)
+      .Op("HideButtonBack", &TavikStoriesManager::HideButtonBack)
+      .Op("LoadStoryViewScene", &TavikStoriesManager::LoadStoryViewScene)
+      .Op("LoadHomeSceneFromStory", &TavikStoriesManager::LoadHomeSceneFromStory)
+      .Op("LoadHomeSceneWithLoader", &TavikStoriesManager::LoadHomeSceneWithLoader)
+      .Op("LoadDrawActivity", &TavikStoriesManager::LoadDrawActivity)
+      .Op("LoadForestActivity", &TavikStoriesManager::LoadForestActivity)
+      .Op("LoadReadingComprehensionActivity", &TavikStoriesManager::LoadReadingComprehensionActivity)
+      .Op("LoadARScene", &TavikStoriesManager::LoadARScene);
 }
 
 void TavikStoriesManager::ResetClassWideState() {
@@ -252,7 +274,3 @@ void TavikStoriesManager::SetCubes() {
                       {'H', "cube_stories_icon_05_1"}, {'R', "cube_stories_icon_06_1"}};
 }
 
-void TavikStoriesManager::EnableBackgroundUICameraARMode(bool s) {
-  for (const auto& o : backgroundsButtonModeCameraStory)
-    if (o) o->SetActive(s);
-}

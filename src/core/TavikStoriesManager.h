@@ -10,9 +10,16 @@
 #include "core/Enums.h"
 #include "core/Singleton.h"
 #include "core/TavikCube.h"
+#include "platform/anim/Animator.h"
+#include "platform/engine/Sequence.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 
 class GlobalSoundsManager;
 class NightShift;
+class ScreenOverlayHelper;
+class Storyteller;
+class TavikCanvasGroup;
 class StoryLanguageOptionsController;
 class StoryReadingOptionsController;
 class Tale;
@@ -85,6 +92,12 @@ class TavikStoriesManager : public Singleton<TavikStoriesManager> {
   platform::Ref<TavikModeSleep> modeSleep;  // the sleep overlay
   platform::Ref<Tale> taleStorie;  // set by the sequencer itself
   platform::Ref<NightShift> nightShiftScr;  // the main camera's, looked up on first use
+  platform::Ref<platform::CanvasGroup> buttonBackCG;  // the back button's group
+  platform::Ref<platform::Button> buttonARVR;  // the camera button, with its animation ("go")
+  platform::Ref<platform::Animator> uiTop;  // the top bar's show and hide ("show")
+  platform::Ref<Storyteller> comStoryteller;  // the narrator's face
+  platform::Ref<ScreenOverlayHelper> screenOverlayHelper;  // full-screen fades
+  platform::Ref<TavikCanvasGroup> cgb;  // bubbleExpSegment's fade, looked up on first use
 
   // ---- entry points ----
   // Replaces the singleton's creation step: the manager is registered by the scene search
@@ -140,9 +153,68 @@ class TavikStoriesManager : public Singleton<TavikStoriesManager> {
   void SetCameraBack() {}
   void ChangeCameraDirectionInDevice() {}
 
-  // ---- view modes (the parts needed at start-up) ----
+  // ---- view modes (TavikStoriesManagerViews.cpp) ----
+  // Each switches some control groups and leaves the others; they are not exclusive.
+  // Home: the main canvas fades in, the AR and reader groups go, the home group and the
+  // home title come. Story: the AR-only and home groups go, the reader group comes.
+  // Camera AR / camera AR from a story: their group comes, the language button moves.
+  void SetUIHomeModeView();
+  void SetUIStoryModeView();
+  void SetUICameraARModeView();
+  void SetUICameraARStorieModeView();
+  // Group switching: every object of the group is activated (act) or deactivated as
+  // needed, then faded in, or out and deactivated, over 1 s by its TavikCanvasGroup.
+  void EnableUIHomeOptions(bool act);
+  void EnableUIStoriesOptions(bool act);  // also moves the language button for the reader
+  void EnableUICameraAROnlyOptions(bool act);
+  void EnableUICameraARStorieOptions(bool act);
+  void Enable2DCompanion(bool act);
   // Shows (true) or hides every background of backgroundsButtonModeCameraStory.
   void EnableBackgroundUICameraARMode(bool s);
+  // Hides the home, reader and AR-only groups, leaving the companion and its dialogue.
+  void OnlyCompanionDialogue();
+  void BeginFade(TavikCanvasGroup* pCG, bool b);
+  void ShowInitialObjects();
+  void MoveLanguageButtonStory();
+  // 1 s fades of a whole canvas group; the fade out deactivates it at 0.
+  platform::Sequence FadeInCanvas(platform::Ref<platform::CanvasGroup> cg);
+  platform::Sequence FadeOutCanvas(platform::Ref<platform::CanvasGroup> cg);
+
+  // ---- buttons and bars ----
+  void ShowButtonBack();
+  void HideButtonBack();
+  void ShowUITop();
+  void HideUITop();
+  // Only the tag "GO_TO_AR" binds an action (the back button opens the AR camera); a
+  // new listener replaces the last.
+  void AddEventListenerButtonExit(const std::string& c, bool hideLeverBar);
+  void RemoveEventListenerButtonExit();
+  void PlayAnimButtonARVR();
+  void StopAnimButtonARVR();
+  // The camera button's added actions are replaced: it opens the AR camera (the normal
+  // one also clears the story experience) or the forest. Persistent actions stay.
+  void AddAREventButtonARVR();
+  void AddNormalAREventButtonARVR();
+  void AddForestEventButtonARVR();
+  // The story experience offered now ("redcap_exp" ... "house_exp", else "normal"):
+  // indicatorAR and the AR screen's reminder picture.
+  void SetImageIndicator(const std::string& n);
+  // The experience bubble's picture for n; any other name clears it.
+  void SetImageBubbleExpSegment(const std::string& n);
+  // Show: the unlock sound, the camera button in blueTavik, the bubble fades in over 1 s.
+  // Hide (only when the bubble shows): the button in greyButtons, the bubble hidden at once.
+  void ShowBubbleExpSegment(bool show);
+
+  // ---- scene changes (TavikStoriesManagerScenes.cpp) ----
+  // Each first stops the companion's speech. The library and the reader are opened
+  // directly; the AR camera, the activities and the way back from them through "loader".
+  void LoadStoryViewScene();
+  void LoadHomeSceneFromStory();
+  void LoadHomeSceneWithLoader();
+  void LoadDrawActivity();
+  void LoadForestActivity();
+  void LoadReadingComprehensionActivity();
+  void LoadARScene();
 
   // Puts every class-wide value back to its initial value, as at a fresh process start.
   static void ResetClassWideState();
@@ -152,4 +224,11 @@ class TavikStoriesManager : public Singleton<TavikStoriesManager> {
   NightShift* MainCameraNightShift();
   // EnableSound (true) and DisableSound (false).
   void SetSound(bool on);
+  // Group switching shared by the four Enable...Options.
+  void EnableGroup(const std::vector<platform::Ref<platform::Object>>& group, bool act);
+  // Opens a scene through the loader scene.
+  void LoadThroughLoader(const std::string& scene);
+  // Stops the companion's speech and, with face, puts the narrator's face back to normal.
+  void LeaveScene(bool face);
+  platform::ActionId backListener_ = 0;  // the back button's action for "GO_TO_AR" (not copied: a run)
 };

@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include "ar/CompanionSentences.h"
+#include "ar/TavikReminderPlayTracking.h"
+#include "core/LanguageSelector.h"
+#include "core/UISceneLoader.h"
 #include "core/TavikStoriesGlobalVariables.h"
 #include "core/TavikStoriesManager.h"
 #include "platform/audio/AudioResources.h"
@@ -23,6 +26,9 @@ void ResetClassWideValues() {
   TavikStoriesGlobalVariables::ResetClassWideState();
   UIResize::ResetClassWideState();
   CompanionSentences::ResetClassWideState();
+  UISceneLoader::ResetClassWideState();
+  LanguageSelector::ResetClassWideState();
+  TavikReminderPlayTracking::ResetClassWideState();
   TavikModeSleep::actived = false;
   DDrawer::cancel_stroke = false;
 }
