@@ -39,7 +39,7 @@ std::vector<Clip> StoryClips(const std::string& code, const nlohmann::ordered_js
 std::vector<Clip> CompanionClips(const std::string& code, const LanguageVoices& voices,
                                  const std::filesystem::path& pack, const std::filesystem::path& stamps);
 
-// Whether the clip in the pack is the one its stamp says, made from what the clip holds now.
+// Whether the pack holds the clip and its stamp has the clip's key: nothing it is made from changed.
 bool UpToDate(const Clip& clip);
 
 // Synthesises the clip, makes and checks its keyframes, writes the .ogg and then the stamp.
