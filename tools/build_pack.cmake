@@ -2,11 +2,13 @@
 # Copies the authored files that are used as they are (texts, tables, web pages) into the
 # pack, writes where the stories pages are (Cube/stories.json), and writes the pack's marker
 # last, so that a half-built pack is never taken for a whole one.
-# It runs after the pack's other steps (pictures, fonts, sounds: tools/CMakeLists.txt).
+# It runs after the pack's other steps (pictures, fonts, sounds, voices: tools/CMakeLists.txt).
 
 file(REMOVE ${PACK}/pack.json)
 file(MAKE_DIRECTORY ${PACK})
 file(GLOB_RECURSE texts RELATIVE ${CONTENT} ${CONTENT}/*.json ${CONTENT}/*.txt ${CONTENT}/*.html)
+# The story texts reach the pack with their keyframes from the voice step instead.
+list(FILTER texts EXCLUDE REGEX "^Text Story/")
 foreach(rel IN LISTS texts)
   get_filename_component(dir ${rel} DIRECTORY)
   file(COPY ${CONTENT}/${rel} DESTINATION ${PACK}/${dir})
