@@ -5,7 +5,7 @@
 //                    the left of the page gets a LEFT_HALF bubble (its tail at the left),
 //                    one on the right a RIGHT_HALF
 //   chapterN_bubble  the chapter cards: the title ("Text1") over a card with the subtitle
-//                    ("Text2")
+//                    ("Text2"); a card has no tail
 //   main_bubble      the narrator's passages and the closing card, low in the middle of
 //                    the page, near the companion who reads them
 //
@@ -41,10 +41,12 @@ const Color kInk = Color::Hex(0x3B2F2A);
 const Color kCardTitleInk = Color::Hex(0x8E2A22);  // the hood's red, darkened for reading
 constexpr float kBubblePixelsPerUnitMultiplier = 3;
 constexpr float kOwnerSize = 40;  // the speaker's rectangle, canvas units
-// Offsets of a speaker's bubble from its owner, in percent of the owner's size: beside
-// the head, clear of the face, at the head's height.
-constexpr float kBesideX = 250, kBesideLeftY = -50, kBesideRightY = -62.5f;
+// Offsets of a speaker's bubble from its owner, in percent of the owner's size: over the
+// speaker's shoulder, so that the tail, near the bubble's end on the speaker's side,
+// points down at the head.
+constexpr float kBesideX = 180, kBesideLeftY = 25, kBesideRightY = 12.5f;
 constexpr int kCardTitleSize = 14;  // canvas units; the subtitle follows the reading options
+constexpr float kCardTitleWidth = 200;
 
 // Where each speaker stands on its page, as parts of the picture from its bottom left.
 struct Speaker {
@@ -102,7 +104,7 @@ Text* Label(Engine& e, const std::string& name, Object* parent, Vec2 anchor, Vec
 
 // A bubble at `place` of the frame, owned by a rectangle there; `label` names its text.
 TavikStoryBubbleFixer* Bubble(Engine& e, Object* frame, const std::string& name, Kind kind, Vec2 place,
-                              const char* label, const char* sprite, float spaceX, float spaceY) {
+                              const char* label, const char* sprite, float spaceX, float spaceY, bool withTail = true) {
   RectTransform* owner = Child(e, name + "_owner", frame, place);
   owner->SetSizeDelta({kOwnerSize, kOwnerSize});
 
@@ -117,10 +119,12 @@ TavikStoryBubbleFixer* Bubble(Engine& e, Object* frame, const std::string& name,
   fade->cg = group;
 
   RectTransform* tail = Child(e, "Tail", box->GetObject(), {0.5f, 0.5f}, {0.5f, 1});
-  auto* tailPicture = tail->GetObject()->AddComponent<Image>();
-  tailPicture->sprite = LoadSprite(e, "Images/UI/bubble_tail");
-  tailPicture->preserveAspect = true;
-  tailPicture->raycastTarget = false;
+  if (withTail) {
+    auto* tailPicture = tail->GetObject()->AddComponent<Image>();
+    tailPicture->sprite = LoadSprite(e, "Images/UI/bubble_tail");
+    tailPicture->preserveAspect = true;
+    tailPicture->raycastTarget = false;
+  }
 
   RectTransform* view = Child(e, "View", box->GetObject(), {0.5f, 0.5f});
   view->GetObject()->AddComponent<RectMask>();
@@ -157,12 +161,14 @@ StoryBubbles BuildStoryBubbles(Engine& e, Object* frame) {
   }
   for (int n = 1; n <= 4; ++n) {
     TavikStoryBubbleFixer* card = Bubble(e, frame, "chapter" + std::to_string(n) + "_bubble",
-                                         Kind::CENTER_COMPLETED, kCardPlace, "Text2", "Images/UI/chapter_card", 0, 0);
+                                         Kind::CENTER_COMPLETED, kCardPlace, "Text2", "Images/UI/chapter_card", 0, 0,
+                                         false);
     // The title stands over the card, outside its viewport.
     Text* title = Label(e, "Text1", card->GetObject(), {0.5f, 1}, {0.5f, 0});
     title->fontSize = kCardTitleSize;
     title->color = kCardTitleInk;
-    static_cast<RectTransform*>(title->GetObject()->GetTransform())->SetSizeDelta({200, 0});
+    title->alignment = TextAlignment::LowerCenter;
+    static_cast<RectTransform*>(title->GetObject()->GetTransform())->SetSizeDelta({kCardTitleWidth, 2 * kCardTitleSize});
   }
   out.main = Bubble(e, frame, "main_bubble", Kind::CENTER_COMPLETED, kNarratorPlace, "Text", "Images/UI/bubble", 0, 0)
                  ->GetObject();
