@@ -30,6 +30,7 @@ const char* UsageText() {
          "  --data-dir DIR       folder of the settings file (default $XDG_CONFIG_HOME/tavik)\n"
          "  --resources DIR      the resource pack (default: found beside the program)\n"
          "  --script FILE        run a scripted session; exits 0 when it passes, 1 when it fails\n"
+         "  --version            the program's version\n"
          "  --help               this text\n";
 }
 
@@ -52,6 +53,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.fullscreen = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--seconds") {
       double s;
       if (!value(v)) return std::nullopt;

@@ -20,6 +20,7 @@ struct Options {
   std::string resources;          // the resource pack; "" to look beside the program
   std::string script;             // a scripted session to run
   bool help = false;
+  bool version = false;
 };
 
 // Parses argv. On a bad command line returns nullopt and sets error to a clear message.
