@@ -6,7 +6,8 @@
 #   scripts/package.sh BUILD_TREE [OUT_DIR] packages a tree that is already built, compiling
 #                                           nothing (CI packages the tree its tests ran on)
 #
-# The package goes to OUT_DIR, build-package/ by default; its path is printed last.
+# The package goes to OUT_DIR, build-package/ by default; its path is printed last. The
+# Release build uses every core, or CMAKE_BUILD_PARALLEL_LEVEL jobs when that is set.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 out=${2:-$repo/build-package}
@@ -20,7 +21,7 @@ else
   "$repo/scripts/install-deps.sh"
   tree=$repo/build-package/tree
   cmake -S "$repo" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVIK_BUILD_TESTS=OFF -DTAVIK_BUILD_BENCH=OFF
-  cmake --build "$tree" -j "$(nproc)"
+  cmake --build "$tree" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 fi
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
