@@ -25,6 +25,12 @@ packages=(
   libespeak-ng-dev espeak-ng-data    # the same synthesiser as a library and its voices: the content build's narration (tools/voice), the benchmark's speech
   libsoundtouch-dev                  # a time-stretcher the pitch benchmark compares against
   librubberband-dev                  # another time-stretcher the pitch benchmark compares against
+  dpkg-dev file                      # the Debian package: CPack finds the program's libraries with dpkg-shlibdeps
+  lintian                            # the Debian package's check
+  desktop-file-utils                 # desktop-file-validate: the check of the desktop entry
+  x11-utils                          # xprop: the window test reads the class of the program's window
+  appstream                          # appstreamcli validate: the check of the AppStream metadata
+  groff-base man-db                  # the manual page's check (groff -ww) and man -l to read it
 )
 
 missing=()

@@ -90,3 +90,9 @@ tavik_session(main_canvas_phone SCRIPT main_canvas.tavik LANG en_US.UTF-8 ARGS -
               OUTPUT [[warning: <ui> = UIResize - WCanvas: 222\.857]])
 tavik_session(main_canvas_tablet SCRIPT main_canvas.tavik LANG en_US.UTF-8 ARGS --device tablet
               OUTPUT [[warning: <ui> = UIResize - WCanvas: 342\.857]])
+
+# ---- the version, and a pack that is not there: said before anything runs ----
+string(REPLACE "." "\\." version_pattern "${PROJECT_VERSION}")
+tavik_session(version ARGS --version OUTPUT "^tavik ${version_pattern}\n$")
+tavik_session(pack_missing STATUS 1 ARGS --resources ${TAVIK_SESSIONS_DATA}/no-such-pack
+              OUTPUT "^tavik: the resource pack [^\n]*/no-such-pack does not exist\n$")
