@@ -102,6 +102,9 @@ void Tale::OnStart() {
     previousPageBtn->onClick.RemoveAllListeners();
     backAction_ = previousPageBtn->onClick.AddListener(*GetObject(), [this] { ButtonGoBackSegment(); });
   }
+  // The narrator's references, should the main canvas have set them after creation.
+  if (!speak) speak = settings->companionSpeak;
+  if (!comp) comp = manager->comStoryteller;
   if (speak && speak->audioToSpeak) audio_source = speak->audioToSpeak;
 
   LoadTale();

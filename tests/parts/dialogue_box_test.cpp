@@ -148,6 +148,12 @@ TEST(DialogueBox, SitsAboveTheBottomBarTakesNoTouchesAndFollowsNightMode) {
   EXPECT_FLOAT_EQ(box->AnchoredPosition().y, UIResize::hButtonsBar * 0.9f);
   EXPECT_GT(box->AnchoredPosition().y, 0);
 
+  // A new size reaches the shown box in its next refresh, as it does every story bubble.
+  G::Instance()->sliderFontSize->SetValue(4);
+  TavikStoryBubbleFixer::lastFontValue = G::fontSizeBubbles;  // another bubble saw it first
+  b.e->Frames(1);
+  EXPECT_EQ(b.ctrl->dialogueText->fontSize, 18);
+
   M::Instance()->SetNightShift();
   EXPECT_EQ(b.object()->GetComponent<Image>()->color, G::Instance()->containerNightShiftColor);
   EXPECT_EQ(b.ctrl->dialogueText->color, G::Instance()->textNightShiftColor);
