@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@
 #include "core/TavikStoriesManager.h"
 #include "core/UISceneLoader.h"
 #include "platform/engine/Scene.h"
+#include "platform/anim/Animator.h"
+#include "story/Storyteller.h"
 #include "story/Tale.h"
 #include "story/TavikStoryBubbleFixer.h"
 #include "support/TestEngine.h"
@@ -400,4 +404,25 @@ TEST(TaleRun, AReusedBubbleScrollsAtTheNewClipsPace) {
   EXPECT_TRUE(b->running);
   EXPECT_FLOAT_EQ(b->timeClip, 2.0f);
   EXPECT_FLOAT_EQ(b->lineTime, 2.0f / 5);
+}
+
+TEST(TaleRun, EachPassageSetsTheNarratorsMood) {
+  StoryPack p;
+  p.pack.WriteText("Animations/storyteller_face.json", [] {
+    std::ifstream in(std::filesystem::path(TAVIK_PACK_DIR) / "Animations/storyteller_face.json");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }());
+  Animator* anim = nullptr;
+  Reader r(p.Write(), {}, With(false, [&] {
+             Object* face = Engine::Get().CreateObject("Face", G::Instance()->GetTransform());
+             anim = face->AddComponent<Animator>();
+             EXPECT_TRUE(anim->LoadController("Animations/storyteller_face"));
+             auto* teller = face->AddComponent<Storyteller>();
+             teller->anim = anim;
+             M::Instance()->comStoryteller = teller;
+           }));
+  for (auto [id, mood] : {std::pair{"c1_2", 3}, {"c1_6", 1}, {"c2_4", 2}, {"c1_1", 0}}) {
+    r.tale()->JumpToSegment(id);
+    EXPECT_EQ(anim->GetInteger("mod"), mood) << id;
+  }
 }
