@@ -83,6 +83,7 @@ Text* Label(TavikStoryBubbleFixer* b, const char* name = "Text") {
 
 TEST(TaleRun, NextSegmentStartsOneSecondAfterATextClipAndFourAfterACard) {
   StoryPack p;
+  p.At(p.en, "chapter2").text = "Chapter two";
   Reader r(p.Write(), {}, With(true));
   EXPECT_TRUE(r.test().Log().Contains(">>>> chapter1 <<<<<"));
   EXPECT_TRUE(r.test().Log().Contains("- New Bubble to show: [chapter1_bubble]: Chapter*chapter1"));
@@ -102,6 +103,12 @@ TEST(TaleRun, NextSegmentStartsOneSecondAfterATextClipAndFourAfterACard) {
   }
   EXPECT_EQ(r.tale()->bubble_text, "Passage c1_1_1.");
   EXPECT_FALSE(r.test().Log().Contains("NOT bubbleFixer"));
+
+  // A card without '*': all of it in the first label.
+  r.tale()->JumpToSegment("chapter2");
+  EXPECT_EQ(Label(r.Bubble("chapter2_bubble"), "Text1")->text, "Chapter two");
+  EXPECT_EQ(Label(r.Bubble("chapter2_bubble"), "Text2")->text, "");
+  EXPECT_EQ(r.tale()->bubble_text, "Passage c1_1_1.") << "a card leaves the passage as it was";
 }
 
 TEST(TaleRun, TheStartEntersOnlyTheChosenChapter) {
