@@ -107,6 +107,9 @@ void Tale::OnStart() {
   if (!comp) comp = manager->comStoryteller;
   if (speak && speak->audioToSpeak) audio_source = speak->audioToSpeak;
 
+  // The language loaded now is the current one: a change made before the reader opened
+  // must not enter the segment a second time.
+  LanguageSelector::changeLanguage = false;
   LoadTale();
   if (M::chapterSelected == 0) M::chapterSelected = 1;
   if (loaded) EnterStartSegment();

@@ -116,7 +116,9 @@ TEST(TaleRun, TheStartEntersOnlyTheChosenChapter) {
   Reader r(p.Write(), {}, With(true, [] {
              M::chapterSelected = 2;
              Tale::segment_index = 13;  // left at c1_9 before
+             LanguageSelector::changeLanguage = true;  // a language chosen in the library
            }));
+  r.test().Frames(2);
   EXPECT_EQ(r.Segment(), "chapter2");
   EXPECT_EQ(r.test().Log().Count("- New Bubble to show"), 1);
   EXPECT_FALSE(r.test().Log().Contains("c1_9"));
