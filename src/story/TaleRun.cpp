@@ -31,7 +31,8 @@ constexpr const char* kHighlightClose = "</color>";
 
 // Characters (code points) of a UTF-8 text.
 int CodePoints(const std::string& s) {
-  return static_cast<int>(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  const auto starts = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; };
+  return static_cast<int>(std::count_if(s.begin(), s.end(), starts));
 }
 
 // The byte where character n of a UTF-8 text begins (the text's size past its end).

@@ -155,8 +155,9 @@ TEST(StoryBubble, ShowsOnlyWholeLinesAtEveryFontSizeOnBothDevices) {
           Vec3 view[4];
           b->scrollView->GetWorldCorners(view);
           const float viewTop = view[1].y, viewBottom = view[0].y;
-          const Vec3 labelTop = b->rectText->TransformPoint({0, b->rectText->GetRect().y + b->rectText->GetRect().height, 0});
-          const Vec3 labelPitch = b->rectText->TransformPoint({0, b->rectText->GetRect().y + b->rectText->GetRect().height - pitch, 0});
+          const float rectTop = b->rectText->GetRect().y + b->rectText->GetRect().height;
+          const Vec3 labelTop = b->rectText->TransformPoint({0, rectTop, 0});
+          const Vec3 labelPitch = b->rectText->TransformPoint({0, rectTop - pitch, 0});
           const float p = labelTop.y - labelPitch.y;  // a line's pitch in world units
           const float eps = p * 1e-3f;
           EXPECT_NEAR(viewTop - viewBottom, static_cast<float>(shown) * p, eps) << "the viewport holds whole lines";

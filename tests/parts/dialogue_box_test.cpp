@@ -111,8 +111,8 @@ TEST(DialogueBox, ANewLineTheShowOrHideAllCancelTheTimedHide) {
     bool shownAtEnd;
   };
   const Case cases[] = {
-      {"a new sentence without hide", [](DialogueController& c) { c.SetDialogueTextAudio("/Companion/", "hello", false); },
-       true},
+      {"a new sentence without hide",
+       [](DialogueController& c) { c.SetDialogueTextAudio("/Companion/", "hello", false); }, true},
       {"ShowCompanionBubble", [](DialogueController& c) { c.ShowCompanionBubble(); }, true},
       {"HideAllDialogue, then shown again", [](DialogueController& c) {
          c.HideAllDialogue();

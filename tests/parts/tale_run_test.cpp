@@ -325,7 +325,8 @@ int HighlightedCharacters(const std::string& label, const std::string& passage) 
 TEST(TaleHighlight, FollowsTheKeyframesByCharactersAndHandlesTheirEdgeCases) {
   StoryPack p;
   // Spanish marks take two bytes each; two keyframes share a time.
-  p.At(p.en, "c1_1") = {"c1_1", "¿Qué pasó, niña?", "[{\"t\":0,\"i\":0},{\"t\":0.1,\"i\":5},{\"t\":0.1,\"i\":10},{\"t\":0.4,\"i\":16}]"};
+  p.At(p.en, "c1_1") = {"c1_1", "¿Qué pasó, niña?",
+                        R"([{"t":0,"i":0},{"t":0.1,"i":5},{"t":0.1,"i":10},{"t":0.4,"i":16}])"};
   p.At(p.en, "c1_1_1").keyframes = "[]";
   p.At(p.en, "c1_3_mother").keyframes = "[{\"t\":0.3,\"i\":8},{\"t\":0,\"i\":0}]";
   p.At(p.en, "chapter1").keyframes = "";  // a card without keyframes
@@ -344,8 +345,8 @@ TEST(TaleHighlight, FollowsTheKeyframesByCharactersAndHandlesTheirEdgeCases) {
     SCOPED_TRACE(c.id);
     r.tale()->JumpToSegment(c.id);
     const std::string passage = r.tale()->bubble_text;
-    const int length = static_cast<int>(std::count_if(passage.begin(), passage.end(),
-                                                      [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
+    const auto starts = [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; };
+    const int length = static_cast<int>(std::count_if(passage.begin(), passage.end(), starts));
     int last = 0, most = -1;
     bool halfway = false;
     while (r.source()->IsPlaying() || r.source()->Time() == 0) {
