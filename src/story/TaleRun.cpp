@@ -31,7 +31,8 @@ constexpr const char* kHighlightClose = "</color>";
 
 // Characters (code points) of a UTF-8 text.
 int CodePoints(const std::string& s) {
-  return static_cast<int>(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  const auto starts = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; };
+  return static_cast<int>(std::count_if(s.begin(), s.end(), starts));
 }
 
 // The byte where character n of a UTF-8 text begins (the text's size past its end).
@@ -102,8 +103,14 @@ void Tale::OnStart() {
     previousPageBtn->onClick.RemoveAllListeners();
     backAction_ = previousPageBtn->onClick.AddListener(*GetObject(), [this] { ButtonGoBackSegment(); });
   }
+  // The narrator's references, should the main canvas have set them after creation.
+  if (!speak) speak = settings->companionSpeak;
+  if (!comp) comp = manager->comStoryteller;
   if (speak && speak->audioToSpeak) audio_source = speak->audioToSpeak;
 
+  // The language loaded now is the current one: a change made before the reader opened
+  // must not enter the segment a second time.
+  LanguageSelector::changeLanguage = false;
   LoadTale();
   if (M::chapterSelected == 0) M::chapterSelected = 1;
   if (loaded) EnterStartSegment();

@@ -186,7 +186,8 @@ void TavikStoryBubbleFixer::RefreshBubble() {
   }
   baseSize = {1, f};
   bubble->SetSizeDelta({wBubble, height});
-  if (lastFontValue != G::fontSizeBubbles) {
+  // Every bubble picks a new size up in its next refresh, not only the first to see it.
+  if (lastFontValue != G::fontSizeBubbles || text->fontSize != G::fontSizeBubbles) {
     text->fontSize = G::fontSizeBubbles;
     lastFontValue = G::fontSizeBubbles;
     RefreshLimitSpace(G::fontSizeBubbles);

@@ -164,7 +164,8 @@ inline void BuildReader(Engine& e, const ReaderContent& c) {
   for (const std::string& p : c.pages) e.CreateObject<RectTransform>(p, pages->GetTransform())->SetActive(false);
   TavikStoryBubbleFixer* main = MakeBubble(e, taleObject->GetTransform(), "main_bubble", Kind::CENTER_COMPLETED);
   for (const auto& [id, kind] : c.own) MakeBubble(e, taleObject->GetTransform(), id + "_bubble", kind);
-  for (const std::string& id : c.cards) MakeBubble(e, taleObject->GetTransform(), id + "_bubble", Kind::CENTER_COMPLETED, true);
+  for (const std::string& id : c.cards)
+    MakeBubble(e, taleObject->GetTransform(), id + "_bubble", Kind::CENTER_COMPLETED, true);
   auto* tale = taleObject->AddComponent<Tale>();
   tale->segments_parent = pages;
   tale->main_bubble = main->GetObject();

@@ -155,8 +155,9 @@ TEST(StoryBubble, ShowsOnlyWholeLinesAtEveryFontSizeOnBothDevices) {
           Vec3 view[4];
           b->scrollView->GetWorldCorners(view);
           const float viewTop = view[1].y, viewBottom = view[0].y;
-          const Vec3 labelTop = b->rectText->TransformPoint({0, b->rectText->GetRect().y + b->rectText->GetRect().height, 0});
-          const Vec3 labelPitch = b->rectText->TransformPoint({0, b->rectText->GetRect().y + b->rectText->GetRect().height - pitch, 0});
+          const float rectTop = b->rectText->GetRect().y + b->rectText->GetRect().height;
+          const Vec3 labelTop = b->rectText->TransformPoint({0, rectTop, 0});
+          const Vec3 labelPitch = b->rectText->TransformPoint({0, rectTop - pitch, 0});
           const float p = labelTop.y - labelPitch.y;  // a line's pitch in world units
           const float eps = p * 1e-3f;
           EXPECT_NEAR(viewTop - viewBottom, static_cast<float>(shown) * p, eps) << "the viewport holds whole lines";
@@ -176,4 +177,35 @@ TEST(StoryBubble, ShowsOnlyWholeLinesAtEveryFontSizeOnBothDevices) {
       }
     }
   }
+}
+
+TEST(StoryBubble, HangsBySpeakerAndStaysPutWithoutOne) {
+  Loose l;
+  RectTransform* owner = story_rig::Rect(*l.e, "speaker", l.canvas->GetTransform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                                         {60, 120});
+  owner->SetAnchoredPosition({-50, 10});
+  struct Case {
+    Kind kind;
+    Vec2 at;  // owner (x, y), height h = 120: the kind's point, plus 10 % of w and 5 % of h
+  };
+  for (const Case& c : {Case{Kind::LEFT_HALF, {-50 + 20 + 6, 10 + 60 + 6}},
+                        Case{Kind::RIGHT_COMPLETED, {-50 - 20 + 6, 10 + 75 + 6}},
+                        Case{Kind::CENTER_COMPLETED, {-50 + 6, 10 + 60 + 6}}}) {
+    TavikStoryBubbleFixer* b = story_rig::MakeBubble(*l.e, l.canvas->GetTransform(), "bubble", c.kind);
+    b->characterOwner = owner;
+    b->spaceX = 10;
+    b->spaceY = 5;
+    UIResize::wcanvas = 300;
+    b->text->text = "Hello";
+    b->SetParameters();
+    b->RefreshBubble();
+    EXPECT_NEAR(b->transformBubble->AnchoredPosition().x, c.at.x, 1e-3) << static_cast<int>(c.kind);
+    EXPECT_NEAR(b->transformBubble->AnchoredPosition().y, c.at.y, 1e-3) << static_cast<int>(c.kind);
+  }
+  TavikStoryBubbleFixer* alone = story_rig::MakeBubble(*l.e, l.canvas->GetTransform(), "alone", Kind::LEFT_HALF);
+  alone->transformBubble->SetAnchoredPosition({7, 8});
+  alone->text->text = "Hello";
+  alone->SetParameters();
+  alone->RefreshBubble();
+  EXPECT_EQ(alone->transformBubble->AnchoredPosition(), (Vec2{7, 8}));
 }

@@ -111,8 +111,8 @@ TEST(DialogueBox, ANewLineTheShowOrHideAllCancelTheTimedHide) {
     bool shownAtEnd;
   };
   const Case cases[] = {
-      {"a new sentence without hide", [](DialogueController& c) { c.SetDialogueTextAudio("/Companion/", "hello", false); },
-       true},
+      {"a new sentence without hide",
+       [](DialogueController& c) { c.SetDialogueTextAudio("/Companion/", "hello", false); }, true},
       {"ShowCompanionBubble", [](DialogueController& c) { c.ShowCompanionBubble(); }, true},
       {"HideAllDialogue, then shown again", [](DialogueController& c) {
          c.HideAllDialogue();
@@ -147,6 +147,12 @@ TEST(DialogueBox, SitsAboveTheBottomBarTakesNoTouchesAndFollowsNightMode) {
   const auto* box = static_cast<RectTransform*>(b.object()->GetTransform());
   EXPECT_FLOAT_EQ(box->AnchoredPosition().y, UIResize::hButtonsBar * 0.9f);
   EXPECT_GT(box->AnchoredPosition().y, 0);
+
+  // A new size reaches the shown box in its next refresh, as it does every story bubble.
+  G::Instance()->sliderFontSize->SetValue(4);
+  TavikStoryBubbleFixer::lastFontValue = G::fontSizeBubbles;  // another bubble saw it first
+  b.e->Frames(1);
+  EXPECT_EQ(b.ctrl->dialogueText->fontSize, 18);
 
   M::Instance()->SetNightShift();
   EXPECT_EQ(b.object()->GetComponent<Image>()->color, G::Instance()->containerNightShiftColor);

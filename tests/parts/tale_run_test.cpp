@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@
 #include "core/TavikStoriesManager.h"
 #include "core/UISceneLoader.h"
 #include "platform/engine/Scene.h"
+#include "platform/anim/Animator.h"
+#include "story/Storyteller.h"
 #include "story/Tale.h"
 #include "story/TavikStoryBubbleFixer.h"
 #include "support/TestEngine.h"
@@ -79,6 +83,7 @@ Text* Label(TavikStoryBubbleFixer* b, const char* name = "Text") {
 
 TEST(TaleRun, NextSegmentStartsOneSecondAfterATextClipAndFourAfterACard) {
   StoryPack p;
+  p.At(p.en, "chapter2").text = "Chapter two";
   Reader r(p.Write(), {}, With(true));
   EXPECT_TRUE(r.test().Log().Contains(">>>> chapter1 <<<<<"));
   EXPECT_TRUE(r.test().Log().Contains("- New Bubble to show: [chapter1_bubble]: Chapter*chapter1"));
@@ -98,6 +103,12 @@ TEST(TaleRun, NextSegmentStartsOneSecondAfterATextClipAndFourAfterACard) {
   }
   EXPECT_EQ(r.tale()->bubble_text, "Passage c1_1_1.");
   EXPECT_FALSE(r.test().Log().Contains("NOT bubbleFixer"));
+
+  // A card without '*': all of it in the first label.
+  r.tale()->JumpToSegment("chapter2");
+  EXPECT_EQ(Label(r.Bubble("chapter2_bubble"), "Text1")->text, "Chapter two");
+  EXPECT_EQ(Label(r.Bubble("chapter2_bubble"), "Text2")->text, "");
+  EXPECT_EQ(r.tale()->bubble_text, "Passage c1_1_1.") << "a card leaves the passage as it was";
 }
 
 TEST(TaleRun, TheStartEntersOnlyTheChosenChapter) {
@@ -105,7 +116,9 @@ TEST(TaleRun, TheStartEntersOnlyTheChosenChapter) {
   Reader r(p.Write(), {}, With(true, [] {
              M::chapterSelected = 2;
              Tale::segment_index = 13;  // left at c1_9 before
+             LanguageSelector::changeLanguage = true;  // a language chosen in the library
            }));
+  r.test().Frames(2);
   EXPECT_EQ(r.Segment(), "chapter2");
   EXPECT_EQ(r.test().Log().Count("- New Bubble to show"), 1);
   EXPECT_FALSE(r.test().Log().Contains("c1_9"));
@@ -312,7 +325,8 @@ int HighlightedCharacters(const std::string& label, const std::string& passage) 
 TEST(TaleHighlight, FollowsTheKeyframesByCharactersAndHandlesTheirEdgeCases) {
   StoryPack p;
   // Spanish marks take two bytes each; two keyframes share a time.
-  p.At(p.en, "c1_1") = {"c1_1", "¿Qué pasó, niña?", "[{\"t\":0,\"i\":0},{\"t\":0.1,\"i\":5},{\"t\":0.1,\"i\":10},{\"t\":0.4,\"i\":16}]"};
+  p.At(p.en, "c1_1") = {"c1_1", "¿Qué pasó, niña?",
+                        R"([{"t":0,"i":0},{"t":0.1,"i":5},{"t":0.1,"i":10},{"t":0.4,"i":16}])"};
   p.At(p.en, "c1_1_1").keyframes = "[]";
   p.At(p.en, "c1_3_mother").keyframes = "[{\"t\":0.3,\"i\":8},{\"t\":0,\"i\":0}]";
   p.At(p.en, "chapter1").keyframes = "";  // a card without keyframes
@@ -331,8 +345,8 @@ TEST(TaleHighlight, FollowsTheKeyframesByCharactersAndHandlesTheirEdgeCases) {
     SCOPED_TRACE(c.id);
     r.tale()->JumpToSegment(c.id);
     const std::string passage = r.tale()->bubble_text;
-    const int length = static_cast<int>(std::count_if(passage.begin(), passage.end(),
-                                                      [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
+    const auto starts = [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; };
+    const int length = static_cast<int>(std::count_if(passage.begin(), passage.end(), starts));
     int last = 0, most = -1;
     bool halfway = false;
     while (r.source()->IsPlaying() || r.source()->Time() == 0) {
@@ -400,4 +414,25 @@ TEST(TaleRun, AReusedBubbleScrollsAtTheNewClipsPace) {
   EXPECT_TRUE(b->running);
   EXPECT_FLOAT_EQ(b->timeClip, 2.0f);
   EXPECT_FLOAT_EQ(b->lineTime, 2.0f / 5);
+}
+
+TEST(TaleRun, EachPassageSetsTheNarratorsMood) {
+  StoryPack p;
+  p.pack.WriteText("Animations/storyteller_face.json", [] {
+    std::ifstream in(std::filesystem::path(TAVIK_PACK_DIR) / "Animations/storyteller_face.json");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }());
+  Animator* anim = nullptr;
+  Reader r(p.Write(), {}, With(false, [&] {
+             Object* face = Engine::Get().CreateObject("Face", G::Instance()->GetTransform());
+             anim = face->AddComponent<Animator>();
+             EXPECT_TRUE(anim->LoadController("Animations/storyteller_face"));
+             auto* teller = face->AddComponent<Storyteller>();
+             teller->anim = anim;
+             M::Instance()->comStoryteller = teller;
+           }));
+  for (auto [id, mood] : {std::pair{"c1_2", 3}, {"c1_6", 1}, {"c2_4", 2}, {"c1_1", 0}}) {
+    r.tale()->JumpToSegment(id);
+    EXPECT_EQ(anim->GetInteger("mod"), mood) << id;
+  }
 }
