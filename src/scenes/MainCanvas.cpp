@@ -391,6 +391,7 @@ void BuildMainCanvas(Engine& e, Object* canvasObject, TavikStoriesManager* manag
   // with the reader's scene.
   auto* speed = audioSpeed->GetObject()->AddComponent<SliderAudioSpeedController>();
   speed->slider = audioSpeed;
+  audioSpeed->onValueChanged.AddPersistentListener(*speed, "ApplySpeed");
   BuildNarrator(e, narrator, manager, speed);
 
   // ---- the windows' controllers, on the canvas, which stays active ----
