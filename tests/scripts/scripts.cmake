@@ -96,3 +96,15 @@ string(REPLACE "." "\\." version_pattern "${PROJECT_VERSION}")
 tavik_session(version ARGS --version OUTPUT "^tavik ${version_pattern}\n$")
 tavik_session(pack_missing STATUS 1 ARGS --resources ${TAVIK_SESSIONS_DATA}/no-such-pack
               OUTPUT "^tavik: the resource pack [^\n]*/no-such-pack does not exist\n$")
+
+# ---- the reader, opened by --chapter N on the pack's real texts and clips ----
+# The first card, in each language, forbidding the other's.
+tavik_session(reader_opens_english SCRIPT reader_opens.tavik LANG en_US.UTF-8 ARGS --chapter 1
+              OUTPUT [[- New Bubble to show: \[chapter1_bubble\]: Chapter one\*A basket for Grandma
+]] FORBID "Capítulo")
+tavik_session(reader_opens_spanish SCRIPT reader_opens.tavik LANG es_ES.UTF-8 ARGS --chapter 1
+              OUTPUT [[- New Bubble to show: \[chapter1_bubble\]: Capítulo uno\*Una cesta para la abuela
+]] FORBID "Chapter one")
+# Narration on through the whole chapter, with its pause at the experience.
+tavik_session(chapter1_narrated SCRIPT chapter1_narrated.tavik LANG en_US.UTF-8 ARGS --chapter 1
+              FORBID "error:|NOT bubbleFixer")
