@@ -108,3 +108,20 @@ tavik_session(reader_opens_spanish SCRIPT reader_opens.tavik LANG es_ES.UTF-8 AR
 # Narration on through the whole chapter, with its pause at the experience.
 tavik_session(chapter1_narrated SCRIPT chapter1_narrated.tavik LANG en_US.UTF-8 ARGS --chapter 1
               FORBID "error:|NOT bubbleFixer")
+# Next with narration off, at the forest passage, asks for the forest activity.
+tavik_session(forest_by_next SCRIPT forest_by_next.tavik LANG en_US.UTF-8 ARGS --chapter 2
+              FORBID "NOT bubbleFixer")
+# Back off the start ends the story, unlocks the hub and stores it.
+tavik_session(back_to_start SCRIPT back_to_start.tavik LANG en_US.UTF-8 ARGS --chapter 1
+              SETTINGS [["VIEWED_AR_HUB":{"int":1}]])
+# Sleep mode: no experience pauses, and the end quits the application.
+tavik_session(sleep_chapter4 SCRIPT sleep_chapter4.tavik LANG en_US.UTF-8 ARGS --chapter 4
+              FORBID [[error:|GoNextSegment: [0-9]+ True|- AR
+]])
+# Narration off, and the narration switch and the bubbles touched in the middle of a passage.
+tavik_session(narration_off_waits SCRIPT narration_off_waits.tavik LANG en_US.UTF-8 ARGS --chapter 1
+              FORBID "error:")
+tavik_session(narration_toggled SCRIPT narration_toggled.tavik LANG en_US.UTF-8 ARGS --chapter 1
+              FORBID "error:")
+tavik_session(bubble_touches SCRIPT bubble_touches.tavik LANG en_US.UTF-8 ARGS --chapter 1
+              FORBID "error:")
