@@ -91,6 +91,17 @@ tavik_session(main_canvas_phone SCRIPT main_canvas.tavik LANG en_US.UTF-8 ARGS -
 tavik_session(main_canvas_tablet SCRIPT main_canvas.tavik LANG en_US.UTF-8 ARGS --device tablet
               OUTPUT [[warning: <ui> = UIResize - WCanvas: 342\.857]])
 
+# ---- a pack without the Spanish texts, copied from the real one for the session below ----
+set(TAVIK_PACK_WITHOUT_ES ${CMAKE_CURRENT_BINARY_DIR}/session-packs/without-es)
+add_custom_command(
+  OUTPUT ${TAVIK_PACK_WITHOUT_ES}/pack.json
+  COMMAND ${CMAKE_COMMAND} -DPACK=${TAVIK_PACK_DIR} -DOUT=${TAVIK_PACK_WITHOUT_ES} "-DWITHOUT=Text Story/ES.json"
+          -P ${TAVIK_SESSIONS_SOURCE}/pack_without.cmake
+  DEPENDS tavik_pack ${TAVIK_PACK_DIR}/pack.json ${TAVIK_SESSIONS_SOURCE}/pack_without.cmake
+  COMMENT "Copying the resource pack without its Spanish texts"
+  VERBATIM)
+add_custom_target(tavik_session_packs ALL DEPENDS ${TAVIK_PACK_WITHOUT_ES}/pack.json)
+
 # ---- the version, and a pack that is not there: said before anything runs ----
 string(REPLACE "." "\\." version_pattern "${PROJECT_VERSION}")
 tavik_session(version ARGS --version OUTPUT "^tavik ${version_pattern}\n$")
@@ -125,3 +136,8 @@ tavik_session(narration_toggled SCRIPT narration_toggled.tavik LANG en_US.UTF-8 
               FORBID "error:")
 tavik_session(bubble_touches SCRIPT bubble_touches.tavik LANG en_US.UTF-8 ARGS --chapter 1
               FORBID "error:")
+# The Spanish texts missing: one bubble says so, and nothing is read or unlocked.
+tavik_session(spanish_texts_missing SCRIPT spanish_texts_missing.tavik LANG es_ES.UTF-8
+              ARGS --chapter 1 --resources ${TAVIK_PACK_WITHOUT_ES}
+              FORBID "UnlockHub|DONE STORY|New Bubble to show"
+              SETTINGS [[^{"LANGUAGE":{"text":"ES"},"SOUND_MODE":{"int":1}}$]])
