@@ -141,6 +141,9 @@ tavik_session(spanish_texts_missing SCRIPT spanish_texts_missing.tavik LANG es_E
               ARGS --chapter 1 --resources ${TAVIK_PACK_WITHOUT_ES}
               FORBID "UnlockHub|DONE STORY|New Bubble to show"
               SETTINGS [[^{"LANGUAGE":{"text":"ES"},"SOUND_MODE":{"int":1}}$]])
-# Sleep mode on and off again by taps, in the reader.
-tavik_session(sleep_switched_off SCRIPT sleep_switched_off.tavik LANG en_US.UTF-8 ARGS --chapter 4
-              FORBID "error:")
+# Sleep mode on and off again by taps, in the reader, on both screens (the phone's reading
+# options cover more of the bottom bar).
+foreach(device phone tablet)
+  tavik_session(sleep_switched_off_${device} SCRIPT sleep_switched_off.tavik LANG en_US.UTF-8
+                ARGS --chapter 4 --device ${device} FORBID "error:")
+endforeach()
