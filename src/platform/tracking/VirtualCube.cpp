@@ -1,0 +1,320 @@
+#include "platform/tracking/VirtualCube.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include <glm/geometric.hpp>
+
+#include "platform/tracking/TagImage.h"
+
+namespace platform {
+
+namespace {
+
+uint8_t ToByte(double v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
+
+struct XorShift {
+  uint64_t s;
+  uint64_t Next() {
+    s ^= s << 13;
+    s ^= s >> 7;
+    s ^= s << 17;
+    return s;
+  }
+};
+
+// Gaussian blur of the rectangle [x0, x1) × [y0, y1) of src into dst (both width × height
+// RGB), reading src beyond the rectangle and clamping at the picture's edges.
+void BlurRegion(const std::vector<uint8_t>& src, std::vector<uint8_t>& dst, int width, int height, int x0, int y0,
+                int x1, int y1, double sigma) {
+  const int r = std::max(1, static_cast<int>(std::ceil(3 * sigma)));
+  std::vector<float> kernel(static_cast<size_t>(2 * r + 1));
+  float sum = 0;
+  for (int i = -r; i <= r; ++i) sum += kernel[static_cast<size_t>(i + r)] = static_cast<float>(std::exp(-0.5 * i * i / (sigma * sigma)));
+  for (float& k : kernel) k /= sum;
+  const int ry0 = std::max(0, y0 - r), ry1 = std::min(height, y1 + r);
+  const int w = x1 - x0;
+  std::vector<float> rows(static_cast<size_t>(ry1 - ry0) * static_cast<size_t>(w) * 3);
+  for (int y = ry0; y < ry1; ++y) {
+    const uint8_t* line = src.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 3;
+    float* out = rows.data() + static_cast<size_t>(y - ry0) * static_cast<size_t>(w) * 3;
+    for (int x = x0; x < x1; ++x, out += 3) {
+      float a = 0, b = 0, c = 0;
+      for (int i = -r; i <= r; ++i) {
+        const int xs = std::clamp(x + i, 0, width - 1);
+        const float k = kernel[static_cast<size_t>(i + r)];
+        const uint8_t* p = line + xs * 3;
+        a += k * p[0], b += k * p[1], c += k * p[2];
+      }
+      out[0] = a, out[1] = b, out[2] = c;
+    }
+  }
+  for (int y = y0; y < y1; ++y) {
+    uint8_t* out = dst.data() + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x0)) * 3;
+    for (int x = 0; x < w * 3; ++x) {
+      float v = 0;
+      for (int i = -r; i <= r; ++i) {
+        const int ys = std::clamp(y + i, ry0, ry1 - 1);
+        v += kernel[static_cast<size_t>(i + r)] * rows[static_cast<size_t>(ys - ry0) * static_cast<size_t>(w) * 3 + static_cast<size_t>(x)];
+      }
+      out[x] = static_cast<uint8_t>(std::min(255.0f, v + 0.5f));
+    }
+  }
+}
+
+void FillRect(std::vector<uint8_t>& img, int width, int height, int x0, int y0, int x1, int y1, const uint8_t* c) {
+  x0 = std::max(0, x0), y0 = std::max(0, y0), x1 = std::min(width, x1), y1 = std::min(height, y1);
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) std::memcpy(&img[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3], c, 3);
+}
+
+// A busy background: boxes, discs, bars and black-bordered squares of random cells, the
+// kind of shapes a detector could mistake for a tag.
+void DrawClutter(std::vector<uint8_t>& img, int width, int height, uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  auto uni = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng); };
+  for (int n = 0; n < 90; ++n) {
+    uint8_t c[3] = {static_cast<uint8_t>(uni(0, 255)), static_cast<uint8_t>(uni(0, 255)), static_cast<uint8_t>(uni(0, 255))};
+    const int kind = uni(0, 3), cx = uni(0, width), cy = uni(0, height), s = uni(8, 120);
+    if (kind == 0) {
+      FillRect(img, width, height, cx - s / 2, cy - s / 3, cx + s / 2, cy + s / 3, c);
+    } else if (kind == 1) {
+      for (int y = std::max(0, cy - s / 2); y < std::min(height, cy + s / 2); ++y)
+        for (int x = std::max(0, cx - s / 2); x < std::min(width, cx + s / 2); ++x)
+          if ((x - cx) * (x - cx) + (y - cy) * (y - cy) < s * s / 4)
+            std::memcpy(&img[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3], c, 3);
+    } else if (kind == 2) {
+      const bool across = uni(0, 1) == 0;
+      if (across)
+        FillRect(img, width, height, cx - s, cy, cx + s, cy + uni(2, 8), c);
+      else
+        FillRect(img, width, height, cx, cy - s, cx + uni(2, 8), cy + s, c);
+    } else {
+      // A square with a black border and random cells inside, on white.
+      const int cell = std::max(2, s / 10);
+      const uint8_t white[3] = {235, 235, 235}, black[3] = {20, 20, 20};
+      FillRect(img, width, height, cx, cy, cx + 10 * cell, cy + 10 * cell, white);
+      FillRect(img, width, height, cx + cell, cy + cell, cx + 9 * cell, cy + 9 * cell, black);
+      for (int j = 0; j < 6; ++j)
+        for (int i = 0; i < 6; ++i)
+          if (uni(0, 1))
+            FillRect(img, width, height, cx + (2 + i) * cell, cy + (2 + j) * cell, cx + (3 + i) * cell, cy + (3 + j) * cell,
+                     white);
+    }
+  }
+}
+
+}  // namespace
+
+FacePicture FacePicture::OfTag(int id, double faceMm, double tagMm, int pixels) {
+  FacePicture f;
+  f.size = pixels;
+  f.rgb.assign(static_cast<size_t>(pixels) * static_cast<size_t>(pixels) * 3, 255);
+  const TagImage tag = MakeTagImage(id);
+  if (tag.cells == 0) return f;
+  const double cellMm = tagMm / tag.borderCells, tagWholeMm = cellMm * tag.cells;
+  const double offset = (faceMm - tagWholeMm) / 2;
+  for (int y = 0; y < pixels; ++y)
+    for (int x = 0; x < pixels; ++x) {
+      const double mx = (x + 0.5) * faceMm / pixels - offset, my = (y + 0.5) * faceMm / pixels - offset;
+      if (mx < 0 || my < 0 || mx >= tagWholeMm || my >= tagWholeMm) continue;
+      const int cx = static_cast<int>(mx / cellMm), cy = static_cast<int>(my / cellMm);
+      const uint8_t v = tag.pixels[static_cast<size_t>(cy * tag.cells + cx)];
+      std::memset(&f.rgb[(static_cast<size_t>(y) * static_cast<size_t>(pixels) + static_cast<size_t>(x)) * 3], v, 3);
+    }
+  return f;
+}
+
+FacePicture FacePicture::FromTexture(const Texture& texture, int pixels) {
+  FacePicture f;
+  f.size = pixels;
+  f.rgb.assign(static_cast<size_t>(pixels) * static_cast<size_t>(pixels) * 3, 255);
+  const int tw = texture.Width(), th = texture.Height();
+  if (tw <= 0 || th <= 0 || texture.Pixels().size() != static_cast<size_t>(tw) * static_cast<size_t>(th) * 4) return f;
+  // Each output pixel averages the texture's pixels it covers (a box filter).
+  for (int y = 0; y < pixels; ++y)
+    for (int x = 0; x < pixels; ++x) {
+      const int sx0 = x * tw / pixels, sx1 = std::max(sx0 + 1, (x + 1) * tw / pixels);
+      const int sy0 = y * th / pixels, sy1 = std::max(sy0 + 1, (y + 1) * th / pixels);
+      double acc[3] = {0, 0, 0};
+      int n = 0;
+      for (int sy = sy0; sy < sy1; ++sy)
+        for (int sx = sx0; sx < sx1; ++sx, ++n) {
+          const uint8_t* p = &texture.Pixels()[(static_cast<size_t>(th - 1 - sy) * static_cast<size_t>(tw) + static_cast<size_t>(sx)) * 4];
+          const double a = p[3] / 255.0;
+          for (int c = 0; c < 3; ++c) acc[c] += p[c] * a + 255 * (1 - a);
+        }
+      for (int c = 0; c < 3; ++c)
+        f.rgb[(static_cast<size_t>(y) * static_cast<size_t>(pixels) + static_cast<size_t>(x)) * 3 + static_cast<size_t>(c)] = ToByte(acc[c] / n);
+    }
+  return f;
+}
+
+VirtualCubeRenderer::VirtualCubeRenderer(const MarkerDatabase& database, int width, int height, float fieldOfViewX)
+    : database_(database),
+      width_(width),
+      height_(height),
+      fieldOfViewX_(fieldOfViewX),
+      k_(Intrinsics::ForFrame(width, height, fieldOfViewX)) {
+  for (size_t i = 0; i < database_.markers.size() && i < pictures_.size(); ++i)
+    pictures_[i] = FacePicture::OfTag(database_.markers[i].id, database_.faceMm, database_.tagMm);
+}
+
+VirtualCubeRenderer::~VirtualCubeRenderer() = default;
+
+void VirtualCubeRenderer::SetLook(const Look& look) {
+  look_ = look;
+  backgroundReady_ = false;
+}
+
+void VirtualCubeRenderer::SetFacePicture(char face, FacePicture picture) {
+  for (size_t i = 0; i < database_.markers.size() && i < pictures_.size(); ++i)
+    if (database_.markers[i].face == face && picture.size > 0) pictures_[i] = std::move(picture);
+}
+
+void VirtualCubeRenderer::PrepareBackground() {
+  const size_t n = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+  light_.resize(n);
+  const double lx = 0.35 * width_, ly = 0.3 * height_;
+  const double far2 = (width_ - lx) * (width_ - lx) + (height_ - ly) * (height_ - ly);
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x) {
+      const double d2 = ((x - lx) * (x - lx) + (y - ly) * (y - ly)) / far2;
+      light_[static_cast<size_t>(y * width_ + x)] = static_cast<uint16_t>(std::lround(256 * (1 - look_.lightFalloff * d2)));
+    }
+  sharp_.assign(n * 3, 0);
+  for (size_t i = 0; i < n; ++i) {  // a plain warm grey wall
+    sharp_[i * 3] = 168, sharp_[i * 3 + 1] = 160, sharp_[i * 3 + 2] = 150;
+  }
+  if (look_.clutter) DrawClutter(sharp_, width_, height_, look_.seed);
+  for (size_t i = 0; i < n; ++i)
+    for (size_t c = 0; c < 3; ++c) sharp_[i * 3 + c] = static_cast<uint8_t>((sharp_[i * 3 + c] * light_[i]) >> 8);
+  blurred_ = sharp_;
+  if (look_.blurSigma >= 0.3) BlurRegion(sharp_, blurred_, width_, height_, 0, 0, width_, height_, look_.blurSigma);
+  noise_.resize(65536);
+  std::mt19937_64 rng(look_.seed * 0x9E3779B97F4A7C15ull + 7);
+  std::normal_distribution<double> normal(0, look_.noiseSigma);
+  for (int8_t& v : noise_) v = static_cast<int8_t>(std::clamp(std::lround(normal(rng)), -127L, 127L));
+  backgroundReady_ = true;
+}
+
+void VirtualCubeRenderer::Render(const std::optional<CubePose>& pose, uint64_t frameSeed, CameraFrame& out) {
+  if (!backgroundReady_) PrepareBackground();
+  out.width = width_;
+  out.height = height_;
+  out.fieldOfViewX = fieldOfViewX_;
+  out.rgb = blurred_;
+
+  struct Face {
+    glm::dvec3 normal, centre, right, up;
+    double planeDistance;
+    const FacePicture* picture;
+  };
+  std::vector<Face> faces;
+  int x0 = width_, y0 = height_, x1 = 0, y1 = 0;
+  bool inFront = pose.has_value();
+  if (pose) {
+    const double h = database_.faceMm / 2;
+    for (int i = 0; i < 8; ++i) {
+      const glm::dvec3 corner((i & 1) ? h : -h, (i & 2) ? h : -h, (i & 4) ? h : -h);
+      if (pose->Apply(corner).z < 1) inFront = false;
+      const glm::dvec2 p = Project(k_, *pose, corner);
+      x0 = std::min(x0, static_cast<int>(std::floor(p.x)) - 1), x1 = std::max(x1, static_cast<int>(std::ceil(p.x)) + 1);
+      y0 = std::min(y0, static_cast<int>(std::floor(p.y)) - 1), y1 = std::max(y1, static_cast<int>(std::ceil(p.y)) + 1);
+    }
+    for (size_t i = 0; i < database_.markers.size() && i < pictures_.size(); ++i) {
+      const MarkerInfo& m = database_.markers[i];
+      if (FaceSteepness(*pose, m, database_.faceMm) >= 90) continue;
+      Face f;
+      f.normal = pose->rotation * m.normal;
+      f.centre = pose->Apply(m.Centre(database_.faceMm));
+      f.right = pose->rotation * m.Right();
+      f.up = pose->rotation * m.up;
+      f.planeDistance = glm::dot(f.normal, f.centre);
+      f.picture = &pictures_[i];
+      faces.push_back(f);
+    }
+  }
+  x0 = std::max(0, x0), y0 = std::max(0, y0), x1 = std::min(width_, x1), y1 = std::min(height_, y1);
+  if (inFront && !faces.empty() && x0 < x1 && y0 < y1) {
+    // The sharp scene over the cube's box, then blurred into the frame.
+    scratch_ = sharp_;
+    const double inv = 1 / database_.faceMm;
+    constexpr double kSub[2] = {0.25, 0.75};
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
+        double acc[3] = {0, 0, 0};
+        int hits = 0;
+        for (double sy : kSub)
+          for (double sx : kSub) {
+            const glm::dvec3 d((x + sx - k_.cx) / k_.fx, -(y + sy - k_.cy) / k_.fy, 1);
+            for (const Face& f : faces) {
+              const double den = glm::dot(f.normal, d);
+              if (den >= 0) continue;
+              const glm::dvec3 q = d * (f.planeDistance / den) - f.centre;
+              const double a = glm::dot(q, f.right) * inv + 0.5, b = glm::dot(q, f.up) * inv + 0.5;
+              if (a < 0 || a >= 1 || b < 0 || b >= 1) continue;
+              // Bilinear sample of the picture (rows from the top).
+              const int s = f.picture->size;
+              const double u = std::clamp(a * s - 0.5, 0.0, s - 1.0), v = std::clamp((1 - b) * s - 0.5, 0.0, s - 1.0);
+              const int u0 = static_cast<int>(u), v0 = static_cast<int>(v);
+              const int u1 = std::min(u0 + 1, s - 1), v1 = std::min(v0 + 1, s - 1);
+              const double fu = u - u0, fv = v - v0;
+              const uint8_t* p = f.picture->rgb.data();
+              auto at3 = [&](int uu, int vv, int c) { return p[(static_cast<size_t>(vv) * static_cast<size_t>(s) + static_cast<size_t>(uu)) * 3 + static_cast<size_t>(c)]; };
+              for (int c = 0; c < 3; ++c)
+                acc[c] += (at3(u0, v0, c) * (1 - fu) + at3(u1, v0, c) * fu) * (1 - fv) +
+                          (at3(u0, v1, c) * (1 - fu) + at3(u1, v1, c) * fu) * fv;
+              ++hits;
+              break;
+            }
+          }
+        if (hits == 0) continue;
+        const double light = light_[at] / 256.0;
+        for (size_t c = 0; c < 3; ++c)
+          scratch_[at * 3 + c] = ToByte((acc[c] * light + (4 - hits) * sharp_[at * 3 + c]) / 4);
+      }
+    if (look_.blurSigma >= 0.3) {
+      const int r = static_cast<int>(std::ceil(3 * look_.blurSigma));
+      BlurRegion(scratch_, out.rgb, width_, height_, std::max(0, x0 - r), std::max(0, y0 - r), std::min(width_, x1 + r),
+                 std::min(height_, y1 + r), look_.blurSigma);
+    } else {
+      for (int y = y0; y < y1; ++y) {
+        const size_t row = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x0)) * 3;
+        std::memcpy(out.rgb.data() + row, scratch_.data() + row, static_cast<size_t>(x1 - x0) * 3);
+      }
+    }
+  }
+  if (look_.noiseSigma > 0) {
+    XorShift rng{(frameSeed + 1) * 0x9E3779B97F4A7C15ull ^ look_.seed};
+    uint8_t* p = out.rgb.data();
+    const size_t n = out.rgb.size();
+    for (size_t i = 0; i < n; i += 4) {
+      uint64_t bits = rng.Next();
+      for (size_t k = 0; k < 4 && i + k < n; ++k, bits >>= 16) {
+        const int v = p[i + k] + noise_[bits & 0xFFFF];
+        p[i + k] = static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+      }
+    }
+  }
+}
+
+VirtualCamera::VirtualCamera(const MarkerDatabase& database, const CubePose& start)
+    : renderer_(database), pose_(start) {}
+
+std::optional<CameraFrame> VirtualCamera::Take(double now, std::string&) {
+  if (!started_) started_ = true, start_ = now;
+  const long long slot = static_cast<long long>(std::floor((now - start_) * kFramesPerSecond + 1e-9));
+  if (slot == lastSlot_) return std::nullopt;
+  lastSlot_ = slot;
+  CameraFrame frame;
+  renderer_.Render(pose_, count_, frame);
+  frame.time = now;
+  frame.index = ++count_;
+  return frame;
+}
+
+}  // namespace platform

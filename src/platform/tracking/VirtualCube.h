@@ -1,0 +1,104 @@
+#pragma once
+// The virtual cube: a software renderer that draws the six faces of the cube at a pose
+// into camera frames over a background, with the blur, noise and uneven light of a real
+// webcam, so that its frames go through the same detector as a camera's. It is the camera
+// of the headless backend, of the tests, and of any desktop without a usable camera.
+//
+// Faces are drawn from their pictures (SetFacePicture); a face without one shows its tag
+// alone on white. Edges are anti-aliased (2 × 2 samples a pixel), faces turned away from
+// the camera are not drawn. Any one thread at a time.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/render/Texture.h"
+#include "platform/tracking/CameraSource.h"
+#include "platform/tracking/CubePose.h"
+#include "platform/tracking/MarkerDatabase.h"
+
+namespace platform {
+
+// A square face picture, RGB, rows from the top; the whole 60 mm face.
+struct FacePicture {
+  int size = 0;
+  std::vector<uint8_t> rgb;
+  // The tag alone on a white face (250 pixels: 25 a cell of a tag that fills the face, so
+  // that the cells' edges fall on pixel edges).
+  static FacePicture OfTag(int id, double faceMm, double tagMm, int pixels = 250);
+  // A picture of the pack (rows from the bottom, RGBA over white), resampled to pixels².
+  static FacePicture FromTexture(const Texture& texture, int pixels = 250);
+};
+
+class VirtualCubeRenderer {
+ public:
+  struct Look {
+    double blurSigma = 0.7;     // pixels; under 0.3 is no blur
+    double noiseSigma = 3;      // grey levels, every channel
+    double lightFalloff = 0.3;  // how much darker the corners are than the brightest point
+    bool clutter = false;       // a busy background of shapes instead of a plain wall
+    uint64_t seed = 1;          // the clutter and the noise
+  };
+
+  explicit VirtualCubeRenderer(const MarkerDatabase& database, int width = 640, int height = 480,
+                               float fieldOfViewX = 60);
+  ~VirtualCubeRenderer();
+
+  void SetLook(const Look& look);
+  const Look& GetLook() const { return look_; }
+  void SetFacePicture(char face, FacePicture picture);
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  const Intrinsics& GetIntrinsics() const { return k_; }
+
+  // Draws one frame: the cube at pose (none: the background alone). frameSeed varies the
+  // noise from frame to frame; the same seed gives the same frame.
+  void Render(const std::optional<CubePose>& pose, uint64_t frameSeed, CameraFrame& out);
+
+ private:
+  void PrepareBackground();
+
+  MarkerDatabase database_;
+  int width_, height_;
+  float fieldOfViewX_;
+  Intrinsics k_;
+  Look look_;
+  std::array<FacePicture, 6> pictures_;  // in the database's order
+  bool backgroundReady_ = false;
+  std::vector<uint8_t> sharp_;    // background before blur, lit
+  std::vector<uint8_t> blurred_;  // the same, blurred
+  std::vector<uint16_t> light_;   // per pixel, 1.0 = 256
+  std::vector<int8_t> noise_;     // 65536 samples of the noise
+  std::vector<uint8_t> scratch_;
+};
+
+// The virtual cube as a camera: 30 frames a second of the renderer at the pose the
+// pointer (or a script) gives it.
+class VirtualCamera final : public CameraSource {
+ public:
+  static constexpr double kFramesPerSecond = 30;
+
+  explicit VirtualCamera(const MarkerDatabase& database, const CubePose& start);
+  std::string Name() const override { return "virtual cube"; }
+  bool Open(std::string&) override { return true; }
+  void Close() override {}
+  std::optional<CameraFrame> Take(double now, std::string& error) override;
+  bool IsVirtual() const override { return true; }
+
+  // Where the cube is; nullopt takes it out of view.
+  void SetPose(const std::optional<CubePose>& pose) { pose_ = pose; }
+  const std::optional<CubePose>& Pose() const { return pose_; }
+  VirtualCubeRenderer& Renderer() { return renderer_; }
+
+ private:
+  VirtualCubeRenderer renderer_;
+  std::optional<CubePose> pose_;
+  bool started_ = false;
+  double start_ = 0;
+  long long lastSlot_ = -1;
+  uint64_t count_ = 0;
+};
+
+}  // namespace platform
