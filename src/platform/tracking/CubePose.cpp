@@ -63,8 +63,8 @@ glm::dvec2 Project(const Intrinsics& k, const CubePose& pose, const glm::dvec3& 
   return {k.cx + k.fx * c.x / c.z, k.cy - k.fy * c.y / c.z};
 }
 
-CubePoseEstimator::CubePoseEstimator(MarkerDatabase database, Intrinsics intrinsics)
-    : database_(std::move(database)), k_(intrinsics) {}
+CubePoseEstimator::CubePoseEstimator(const MarkerDatabase& database, Intrinsics intrinsics)
+    : database_(database), k_(intrinsics) {}
 
 CubePose CubePoseEstimator::FromTag(const TagDetection& detection, const MarkerInfo& face) const {
   // The library's detection, rebuilt: estimate_tag_pose reads its corners and homography.

@@ -56,7 +56,8 @@ class CubePoseEstimator {
  public:
   static constexpr double kMaxSteepness = 50;
 
-  CubePoseEstimator(MarkerDatabase database, Intrinsics intrinsics);
+  // The database must outlive the estimator and its estimates, which point into it.
+  CubePoseEstimator(const MarkerDatabase& database, Intrinsics intrinsics);
   // nullopt when no detection is a tag of the database.
   std::optional<CubeEstimate> Estimate(const std::vector<TagDetection>& detections) const;
   // The cube's pose from one tag alone, through estimate_tag_pose.
@@ -68,7 +69,7 @@ class CubePoseEstimator {
   double SquaredError(const CubePose& pose, const std::vector<const SeenFace*>& faces) const;
   CubePose Refine(CubePose pose, const std::vector<const SeenFace*>& faces) const;
 
-  MarkerDatabase database_;
+  const MarkerDatabase& database_;
   Intrinsics k_;
 };
 
