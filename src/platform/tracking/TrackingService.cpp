@@ -84,6 +84,21 @@ void TrackingService::SetPaused(bool paused) {
   Notify(paused ? Event::Paused : Event::Resumed);
 }
 
+bool TrackingService::ShowVirtualFace(char face, double distanceMm, double tiltDegrees) {
+  if (const MarkerDatabase* db = Database(); db && !db->ByFace(face)) return false;
+  virtualRequest_ = [=](const MarkerDatabase& db) -> std::optional<CubePose> {
+    if (!db.ByFace(face)) return std::nullopt;
+    return FacePose(db, face, distanceMm, tiltDegrees);
+  };
+  if (VirtualCamera* v = Virtual()) v->SetPose(virtualRequest_(*Database())), virtualRequest_ = nullptr;
+  return true;
+}
+
+void TrackingService::HideVirtualCube() {
+  virtualRequest_ = [](const MarkerDatabase&) -> std::optional<CubePose> { return std::nullopt; };
+  if (VirtualCamera* v = Virtual()) v->SetPose(std::nullopt), virtualRequest_ = nullptr;
+}
+
 bool TrackingService::SetAutofocus(bool on) { return source_ && source_->SetAutofocus(on); }
 
 int TrackingService::AddListener(std::function<void(Event)> listener) {
@@ -136,6 +151,7 @@ void TrackingService::UseVirtualCamera() {
     if (m.picture.empty() || !engine_.GetResources().Find(m.picture, {".png"})) continue;
     if (auto t = LoadTexture(engine_, m.picture)) camera->Renderer().SetFacePicture(m.face, FacePicture::FromTexture(*t));
   }
+  if (virtualRequest_) camera->SetPose(virtualRequest_(db)), virtualRequest_ = nullptr;
   std::string unused;
   camera->Open(unused);
   source_ = std::move(camera);

@@ -71,6 +71,11 @@ class TrackingService final : public EngineService {
   bool Lockstep() const { return lockstep_; }
   // Where the virtual cube starts.
   void SetVirtualStartPose(CubePose pose) { startPose_ = pose; }
+  // Shows the virtual cube with this face towards the camera (FacePose), or takes it out
+  // of view: at once when the virtual cube is the camera, else from when it becomes it.
+  // False for a face the database does not have (once it is loaded).
+  bool ShowVirtualFace(char face, double distanceMm = kStartDistanceMm, double tiltDegrees = 0);
+  void HideVirtualCube();
   // Settings of the detector the worker builds.
   void SetDetectorSettings(const TagDetectorSettings& s) { detectorSettings_ = s; }
 
@@ -128,6 +133,8 @@ class TrackingService final : public EngineService {
   std::filesystem::path databaseFile_;
   bool lockstep_ = true;
   std::optional<CubePose> startPose_;
+  // What ShowVirtualFace or HideVirtualCube asked for, until the virtual cube is there.
+  std::function<std::optional<CubePose>(const MarkerDatabase&)> virtualRequest_;
   TagDetectorSettings detectorSettings_;
 
   State state_ = State::Uninitialised;
