@@ -40,27 +40,47 @@ void BlurRegion(const std::vector<uint8_t>& src, std::vector<uint8_t>& dst, int 
   for (int y = ry0; y < ry1; ++y) {
     const uint8_t* line = src.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 3;
     float* out = rows.data() + static_cast<size_t>(y - ry0) * static_cast<size_t>(w) * 3;
+    if (x0 - r >= 0 && x1 + r <= width) {  // away from the sides: each tap over the whole row
+      const size_t n = static_cast<size_t>(w) * 3;
+      std::fill(out, out + n, 0.0f);
+      for (int i = 0; i <= 2 * r; ++i) {
+        const float k = kernel[static_cast<size_t>(i)];
+        const uint8_t* p = line + (x0 - r + i) * 3;
+        for (size_t j = 0; j < n; ++j) out[j] += k * p[j];
+      }
+      continue;
+    }
     for (int x = x0; x < x1; ++x, out += 3) {
       float a = 0, b = 0, c = 0;
-      for (int i = -r; i <= r; ++i) {
-        const int xs = std::clamp(x + i, 0, width - 1);
-        const float k = kernel[static_cast<size_t>(i + r)];
-        const uint8_t* p = line + xs * 3;
-        a += k * p[0], b += k * p[1], c += k * p[2];
+      if (x - r >= 0 && x + r < width) {
+        const uint8_t* p = line + (x - r) * 3;
+        for (int i = 0; i <= 2 * r; ++i, p += 3) {
+          const float k = kernel[static_cast<size_t>(i)];
+          a += k * p[0], b += k * p[1], c += k * p[2];
+        }
+      } else {
+        for (int i = -r; i <= r; ++i) {
+          const int xs = std::clamp(x + i, 0, width - 1);
+          const float k = kernel[static_cast<size_t>(i + r)];
+          const uint8_t* p = line + xs * 3;
+          a += k * p[0], b += k * p[1], c += k * p[2];
+        }
       }
       out[0] = a, out[1] = b, out[2] = c;
     }
   }
+  // The vertical pass a row at a time, so that the inner loop runs along memory.
+  std::vector<float> acc(static_cast<size_t>(w) * 3);
   for (int y = y0; y < y1; ++y) {
-    uint8_t* out = dst.data() + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x0)) * 3;
-    for (int x = 0; x < w * 3; ++x) {
-      float v = 0;
-      for (int i = -r; i <= r; ++i) {
-        const int ys = std::clamp(y + i, ry0, ry1 - 1);
-        v += kernel[static_cast<size_t>(i + r)] * rows[static_cast<size_t>(ys - ry0) * static_cast<size_t>(w) * 3 + static_cast<size_t>(x)];
-      }
-      out[x] = static_cast<uint8_t>(std::min(255.0f, v + 0.5f));
+    std::fill(acc.begin(), acc.end(), 0.0f);
+    for (int i = -r; i <= r; ++i) {
+      const int ys = std::clamp(y + i, ry0, ry1 - 1);
+      const float k = kernel[static_cast<size_t>(i + r)];
+      const float* row = rows.data() + static_cast<size_t>(ys - ry0) * static_cast<size_t>(w) * 3;
+      for (size_t x = 0; x < acc.size(); ++x) acc[x] += k * row[x];
     }
+    uint8_t* out = dst.data() + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x0)) * 3;
+    for (size_t x = 0; x < acc.size(); ++x) out[x] = static_cast<uint8_t>(std::min(255.0f, acc[x] + 0.5f));
   }
 }
 
@@ -193,7 +213,8 @@ void VirtualCubeRenderer::PrepareBackground() {
     for (size_t c = 0; c < 3; ++c) sharp_[i * 3 + c] = static_cast<uint8_t>((sharp_[i * 3 + c] * light_[i]) >> 8);
   blurred_ = sharp_;
   if (look_.blurSigma >= 0.3) BlurRegion(sharp_, blurred_, width_, height_, 0, 0, width_, height_, look_.blurSigma);
-  noise_.resize(65536);
+  // Noise for two frames' worth of values; each frame reads it from a random offset.
+  noise_.resize(look_.noiseSigma > 0 ? n * 3 * 2 : 0);
   std::mt19937_64 rng(look_.seed * 0x9E3779B97F4A7C15ull + 7);
   std::normal_distribution<double> normal(0, look_.noiseSigma);
   for (int8_t& v : noise_) v = static_cast<int8_t>(std::clamp(std::lround(normal(rng)), -127L, 127L));
@@ -207,9 +228,13 @@ void VirtualCubeRenderer::Render(const std::optional<CubePose>& pose, uint64_t f
   out.fieldOfViewX = fieldOfViewX_;
   out.rgb = blurred_;
 
+  // Each face seen: for a ray d = (dx, dy, 1) through the picture, the face's plane is
+  // met at d * plane / (n . d), whose place across the face is a = (s (d . right) -
+  // centre . right) / face + 0.5 and up it b likewise: three dot products linear in dx, dy.
   struct Face {
-    glm::dvec3 normal, centre, right, up;
-    double planeDistance;
+    float n[3], r[3], u[3];
+    float plane, cr, cu;
+    int x0, y0, x1, y1;  // its box in the picture
     const FacePicture* picture;
   };
   std::vector<Face> faces;
@@ -220,62 +245,79 @@ void VirtualCubeRenderer::Render(const std::optional<CubePose>& pose, uint64_t f
     for (int i = 0; i < 8; ++i) {
       const glm::dvec3 corner((i & 1) ? h : -h, (i & 2) ? h : -h, (i & 4) ? h : -h);
       if (pose->Apply(corner).z < 1) inFront = false;
-      const glm::dvec2 p = Project(k_, *pose, corner);
-      x0 = std::min(x0, static_cast<int>(std::floor(p.x)) - 1), x1 = std::max(x1, static_cast<int>(std::ceil(p.x)) + 1);
-      y0 = std::min(y0, static_cast<int>(std::floor(p.y)) - 1), y1 = std::max(y1, static_cast<int>(std::ceil(p.y)) + 1);
     }
-    for (size_t i = 0; i < database_.markers.size() && i < pictures_.size(); ++i) {
+    for (size_t i = 0; inFront && i < database_.markers.size() && i < pictures_.size(); ++i) {
       const MarkerInfo& m = database_.markers[i];
       if (FaceSteepness(*pose, m, database_.faceMm) >= 90) continue;
+      const glm::dvec3 n = pose->rotation * m.normal, c = pose->Apply(m.Centre(database_.faceMm));
+      const glm::dvec3 r = pose->rotation * m.Right(), u = pose->rotation * m.up;
       Face f;
-      f.normal = pose->rotation * m.normal;
-      f.centre = pose->Apply(m.Centre(database_.faceMm));
-      f.right = pose->rotation * m.Right();
-      f.up = pose->rotation * m.up;
-      f.planeDistance = glm::dot(f.normal, f.centre);
+      for (int k = 0; k < 3; ++k)
+        f.n[k] = static_cast<float>(n[k]), f.r[k] = static_cast<float>(r[k]), f.u[k] = static_cast<float>(u[k]);
+      f.plane = static_cast<float>(glm::dot(n, c));
+      f.cr = static_cast<float>(glm::dot(c, r));
+      f.cu = static_cast<float>(glm::dot(c, u));
+      f.x0 = width_, f.y0 = height_, f.x1 = 0, f.y1 = 0;
+      for (int k = 0; k < 4; ++k) {
+        const glm::dvec3 corner = m.Centre(database_.faceMm) + m.Right() * ((k & 1) ? h : -h) + m.up * ((k & 2) ? h : -h);
+        const glm::dvec2 p = Project(k_, *pose, corner);
+        f.x0 = std::min(f.x0, static_cast<int>(std::floor(p.x)) - 1), f.x1 = std::max(f.x1, static_cast<int>(std::ceil(p.x)) + 1);
+        f.y0 = std::min(f.y0, static_cast<int>(std::floor(p.y)) - 1), f.y1 = std::max(f.y1, static_cast<int>(std::ceil(p.y)) + 1);
+      }
+      f.x0 = std::max(0, f.x0), f.y0 = std::max(0, f.y0), f.x1 = std::min(width_, f.x1), f.y1 = std::min(height_, f.y1);
+      x0 = std::min(x0, f.x0), y0 = std::min(y0, f.y0), x1 = std::max(x1, f.x1), y1 = std::max(y1, f.y1);
       f.picture = &pictures_[i];
       faces.push_back(f);
     }
   }
-  x0 = std::max(0, x0), y0 = std::max(0, y0), x1 = std::min(width_, x1), y1 = std::min(height_, y1);
   if (inFront && !faces.empty() && x0 < x1 && y0 < y1) {
-    // The sharp scene over the cube's box, then blurred into the frame.
-    scratch_ = sharp_;
-    const double inv = 1 / database_.faceMm;
-    constexpr double kSub[2] = {0.25, 0.75};
+    // The sharp scene over the cube's box, then blurred into the frame. Only the rows
+    // the blur reads are copied from the sharp background.
+    const int margin = look_.blurSigma >= 0.3 ? 2 * static_cast<int>(std::ceil(3 * look_.blurSigma)) : 0;
+    scratch_.resize(sharp_.size());
+    const size_t rowBytes = static_cast<size_t>(width_) * 3;
+    const int r0 = std::max(0, y0 - margin), r1 = std::min(height_, y1 + margin);
+    std::memcpy(scratch_.data() + static_cast<size_t>(r0) * rowBytes, sharp_.data() + static_cast<size_t>(r0) * rowBytes,
+                static_cast<size_t>(r1 - r0) * rowBytes);
+    const float inv = static_cast<float>(1 / database_.faceMm);
+    const float fx = static_cast<float>(1 / k_.fx), fy = static_cast<float>(1 / k_.fy);
+    const float cx = static_cast<float>(k_.cx), cy = static_cast<float>(k_.cy);
+    constexpr float kSub[2] = {0.25f, 0.75f};
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x) {
         const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
-        double acc[3] = {0, 0, 0};
+        float acc[3] = {0, 0, 0};
         int hits = 0;
-        for (double sy : kSub)
-          for (double sx : kSub) {
-            const glm::dvec3 d((x + sx - k_.cx) / k_.fx, -(y + sy - k_.cy) / k_.fy, 1);
+        for (float sy : kSub)
+          for (float sx : kSub) {
+            const float dx = (static_cast<float>(x) + sx - cx) * fx, dy = -(static_cast<float>(y) + sy - cy) * fy;
             for (const Face& f : faces) {
-              const double den = glm::dot(f.normal, d);
+              if (x < f.x0 || x >= f.x1 || y < f.y0 || y >= f.y1) continue;
+              const float den = f.n[0] * dx + f.n[1] * dy + f.n[2];
               if (den >= 0) continue;
-              const glm::dvec3 q = d * (f.planeDistance / den) - f.centre;
-              const double a = glm::dot(q, f.right) * inv + 0.5, b = glm::dot(q, f.up) * inv + 0.5;
+              const float t = f.plane / den;
+              const float a = (t * (f.r[0] * dx + f.r[1] * dy + f.r[2]) - f.cr) * inv + 0.5f;
+              const float b = (t * (f.u[0] * dx + f.u[1] * dy + f.u[2]) - f.cu) * inv + 0.5f;
               if (a < 0 || a >= 1 || b < 0 || b >= 1) continue;
               // Bilinear sample of the picture (rows from the top).
-              const int s = f.picture->size;
-              const double u = std::clamp(a * s - 0.5, 0.0, s - 1.0), v = std::clamp((1 - b) * s - 0.5, 0.0, s - 1.0);
+              const int sz = f.picture->size;
+              const float u = std::clamp(a * static_cast<float>(sz) - 0.5f, 0.0f, static_cast<float>(sz - 1));
+              const float v = std::clamp((1 - b) * static_cast<float>(sz) - 0.5f, 0.0f, static_cast<float>(sz - 1));
               const int u0 = static_cast<int>(u), v0 = static_cast<int>(v);
-              const int u1 = std::min(u0 + 1, s - 1), v1 = std::min(v0 + 1, s - 1);
-              const double fu = u - u0, fv = v - v0;
-              const uint8_t* p = f.picture->rgb.data();
-              auto at3 = [&](int uu, int vv, int c) { return p[(static_cast<size_t>(vv) * static_cast<size_t>(s) + static_cast<size_t>(uu)) * 3 + static_cast<size_t>(c)]; };
+              const int du = u0 + 1 < sz ? 3 : 0;
+              const size_t dv = v0 + 1 < sz ? static_cast<size_t>(sz) * 3 : 0;
+              const float fu = u - static_cast<float>(u0), fv = v - static_cast<float>(v0);
+              const uint8_t* p = f.picture->rgb.data() + (static_cast<size_t>(v0) * static_cast<size_t>(sz) + static_cast<size_t>(u0)) * 3;
               for (int c = 0; c < 3; ++c)
-                acc[c] += (at3(u0, v0, c) * (1 - fu) + at3(u1, v0, c) * fu) * (1 - fv) +
-                          (at3(u0, v1, c) * (1 - fu) + at3(u1, v1, c) * fu) * fv;
+                acc[c] += (p[c] * (1 - fu) + p[c + du] * fu) * (1 - fv) + (p[c + dv] * (1 - fu) + p[c + dv + du] * fu) * fv;
               ++hits;
               break;
             }
           }
         if (hits == 0) continue;
-        const double light = light_[at] / 256.0;
+        const float light = static_cast<float>(light_[at]) / 256.0f;
         for (size_t c = 0; c < 3; ++c)
-          scratch_[at * 3 + c] = ToByte((acc[c] * light + (4 - hits) * sharp_[at * 3 + c]) / 4);
+          scratch_[at * 3 + c] = ToByte((acc[c] * light + static_cast<float>((4 - hits) * sharp_[at * 3 + c])) / 4);
       }
     if (look_.blurSigma >= 0.3) {
       const int r = static_cast<int>(std::ceil(3 * look_.blurSigma));
@@ -288,16 +330,14 @@ void VirtualCubeRenderer::Render(const std::optional<CubePose>& pose, uint64_t f
       }
     }
   }
-  if (look_.noiseSigma > 0) {
+  if (!noise_.empty()) {
     XorShift rng{(frameSeed + 1) * 0x9E3779B97F4A7C15ull ^ look_.seed};
-    uint8_t* p = out.rgb.data();
     const size_t n = out.rgb.size();
-    for (size_t i = 0; i < n; i += 4) {
-      uint64_t bits = rng.Next();
-      for (size_t k = 0; k < 4 && i + k < n; ++k, bits >>= 16) {
-        const int v = p[i + k] + noise_[bits & 0xFFFF];
-        p[i + k] = static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
-      }
+    const int8_t* noise = noise_.data() + rng.Next() % (noise_.size() - n);
+    uint8_t* p = out.rgb.data();
+    for (size_t i = 0; i < n; ++i) {
+      const int v = p[i] + noise[i];
+      p[i] = static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
     }
   }
 }

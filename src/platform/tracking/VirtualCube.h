@@ -70,7 +70,7 @@ class VirtualCubeRenderer {
   std::vector<uint8_t> sharp_;    // background before blur, lit
   std::vector<uint8_t> blurred_;  // the same, blurred
   std::vector<uint16_t> light_;   // per pixel, 1.0 = 256
-  std::vector<int8_t> noise_;     // 65536 samples of the noise
+  std::vector<int8_t> noise_;     // two frames of noise values
   std::vector<uint8_t> scratch_;
 };
 
