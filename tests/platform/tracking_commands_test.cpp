@@ -147,6 +147,12 @@ TEST_F(TrackingSession, ADragTurnsTheVirtualCubeATapDoesNotAndAPauseStopsCapture
   input.QueueFingerUp(1, {450, 300});
   engine_.Frames(1);
 
+  // Two steps of the wheel towards the user: the distance over 0.81.
+  const double before = service.Virtual()->Pose()->translation.z;
+  input.QueueWheel(-2);
+  engine_.Frames(1);
+  EXPECT_NEAR(service.Virtual()->Pose()->translation.z, before / 0.81, 1e-6);
+
   (*engine_).SetApplicationPaused(true);
   EXPECT_TRUE(service.Paused());
   (*engine_).SetApplicationPaused(false);

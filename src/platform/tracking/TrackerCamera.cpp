@@ -54,6 +54,11 @@ void TrackerCamera::TurnVirtualCube() {
   if (!cube || !cube->Pose()) return;
   Input& input = GetEngine().GetService<Input>();
   CubePose pose = *cube->Pose();
+  if (input.WheelDelta() != 0) {  // each step away from the user brings it a tenth nearer
+    pose.translation.z = std::clamp(pose.translation.z * std::pow(kWheelStep, static_cast<double>(input.WheelDelta())),
+                                    kNearestMm, kFarthestMm);
+    cube->SetPose(pose);
+  }
   if (input.TouchCount() >= 2) {
     const float span = glm::length(input.GetTouch(0).position - input.GetTouch(1).position);
     if (pinchSpan_ > 0 && span > 0) {

@@ -7,8 +7,8 @@
 // the part of the picture the view shows.
 //
 // With the virtual cube as the camera, a drag that the user interface did not claim
-// turns the cube (past a few pixels, so a tap stays a tap) and a two-finger pinch moves it
-// nearer or farther.
+// turns the cube (past a few pixels, so a tap stays a tap), and the mouse wheel or a
+// two-finger pinch moves it nearer or farther.
 
 #include <functional>
 #include <map>
@@ -31,6 +31,7 @@ class TrackerCamera : public Behaviour {
   static constexpr float kDragStartPixels = 12;  // a tap moves less than this
   static constexpr float kDegreesPerPixel = 0.4f;
   static constexpr double kNearestMm = 150, kFarthestMm = 1000;
+  static constexpr double kWheelStep = 0.9;  // the distance after one step of the wheel
 
   bool autofocus = true;
   bool startOnEnable = false;  // initialise the service and start capture when enabled
