@@ -12,7 +12,7 @@ struct CameraFrame {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> rgb;  // width * height * 3
-  double time = 0;           // the engine time it was taken at
+  double time = 0;           // the engine's unscaled time it was taken at
   uint64_t index = 0;        // counts the source's frames from 1
   float fieldOfViewX = 60;   // across, in degrees
 

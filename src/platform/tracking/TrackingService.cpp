@@ -171,13 +171,13 @@ void TrackingService::OnFrameStart() {
   if (report) Apply(std::move(*report));
 
   std::string error;
-  std::optional<CameraFrame> frame = source_->Take(engine_.GetTime().time, error);
+  std::optional<CameraFrame> frame = source_->Take(engine_.GetTime().unscaledTime, error);
   if (!error.empty()) {
     engine_.GetLog().Error("camera " + source_->Name() + ": " + error + "; showing the virtual cube");
     source_->Close();
     LoseAll();
     UseVirtualCamera();
-    frame = source_->Take(engine_.GetTime().time, error);
+    frame = source_->Take(engine_.GetTime().unscaledTime, error);
   }
   if (frame) {
     fieldOfViewX_ = frame->fieldOfViewX;
