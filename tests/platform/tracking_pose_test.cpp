@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/tracking/PoseSmoother.h"
 #include "platform/tracking_fixture.h"
 
 namespace {
@@ -118,6 +119,38 @@ TEST_F(TrackingPose, PoseErrorsAndResidualsAtThirtyAndSixtyCentimetres) {
     if (c.distance == 300) {
       EXPECT_LT(Median(residual), 0.05);
     }
+  }
+}
+
+TEST_F(TrackingPose, AFacePicturePrintedOverTheTagInTintsStillReads) {
+  // A loud picture: stripes of saturated colours and black.
+  platform::FacePicture loud = platform::FacePicture::OfTag(6, 60, 48);
+  for (int y = 0; y < loud.size; ++y)
+    for (int x = 0; x < loud.size; ++x) {
+      uint8_t* p = &loud.rgb[static_cast<size_t>(y * loud.size + x) * 3];
+      const int band = (x + 2 * y) / 17 % 4;
+      p[0] = band == 0 ? 255 : 0, p[1] = band == 1 ? 255 : 0, p[2] = band == 2 ? 255 : 0;
+    }
+  renderer_.SetFacePicture('R', platform::FacePicture::OverTag(platform::FacePicture::OfTag(6, 60, 48), loud));
+  const Trial t = Run(FacingPose('R', 300, 15), 9);
+  EXPECT_TRUE(std::any_of(t.found.begin(), t.found.end(), [](const auto& d) { return d.id == 6; }));
+}
+
+TEST(TrackingSmoothing, StillJitterIsBlendedAndRealMovesAreTakenAtOnce) {
+  platform::PoseSmoother smoother;
+  const CubePose start = FacingPose('R', 350);
+  smoother.Add(start);
+  struct Case {
+    double mm, degrees;
+    bool blended;
+  };
+  for (const Case c : {Case{1, 0, true}, Case{0, 1, true}, Case{10, 0, false}, Case{0, 8, false}}) {
+    smoother.Reset();
+    smoother.Add(start);
+    const CubePose moved{RotationAbout({0, 1, 0}, c.degrees) * start.rotation, start.translation + glm::dvec3(c.mm, 0, 0)};
+    const CubePose& out = smoother.Add(moved);
+    const double along = glm::length(out.translation - start.translation) + RotationError(out.rotation, start.rotation);
+    EXPECT_NEAR(along, (c.mm + c.degrees) * (c.blended ? platform::PoseSmoother::kBlend : 1), 1e-6) << c.mm << " " << c.degrees;
   }
 }
 

@@ -89,6 +89,7 @@ class TrackingServiceTest : public ::testing::Test {
 
 TEST_F(TrackingServiceTest, LockstepDeliversAFrameAtTheNextEngineFrameAndMarkersFollowTheCube) {
   MarkerTracker* r = AddMarker('R');
+  MarkerTracker* w = AddMarker('W');
   service_.Initialise();
   service_.StartCapture();
   engine_.Frames(1);
@@ -110,6 +111,14 @@ TEST_F(TrackingServiceTest, LockstepDeliversAFrameAtTheNextEngineFrameAndMarkers
   const platform::Vec3 outward = t->Rotation() * platform::Vec3(0, 1, 0), top = t->Rotation() * platform::Vec3(0, 0, 1);
   EXPECT_LT(outward.z, -0.99f);
   EXPECT_GT(top.y, 0.99f);
+  // Every marker follows the one cube, seen or not: W's centre is on the right side.
+  const platform::Transform* wt = w->GetTransform();
+  EXPECT_NEAR(wt->Position().x, 30, 2);
+  EXPECT_NEAR(wt->Position().z, 350, 2);
+  EXPECT_GT((wt->Rotation() * platform::Vec3(0, 1, 0)).x, 0.99f);
+  // One local unit is one face: the cube's centre is at local (0, -0.5, 0).
+  const platform::Vec3 centre = wt->Position() + wt->Rotation() * (platform::Vec3(0, -0.5f, 0) * 60.0f);
+  EXPECT_NEAR(glm::length(centre - platform::Vec3(0, 0, 350)), 0, 2);
 
   // The cube taken away: tracked through 0.2 s of misses, then lost.
   service_.Virtual()->SetPose(std::nullopt);

@@ -146,10 +146,13 @@ bool TrackingService::OpenCamera() {
 void TrackingService::UseVirtualCamera() {
   const MarkerDatabase& db = worker_->Database();
   auto camera = std::make_unique<VirtualCamera>(db, startPose_.value_or(FacePose(db, kStartFace, kStartDistanceMm)));
-  // The pack's face pictures where it has them; the tags alone on white otherwise.
+  // The pack's face pictures over their tags where it has them; the tags alone on white
+  // otherwise.
   for (const MarkerInfo& m : db.markers) {
     if (m.picture.empty() || !engine_.GetResources().Find(m.picture, {".png"})) continue;
-    if (auto t = LoadTexture(engine_, m.picture)) camera->Renderer().SetFacePicture(m.face, FacePicture::FromTexture(*t));
+    if (auto t = LoadTexture(engine_, m.picture))
+      camera->Renderer().SetFacePicture(
+          m.face, FacePicture::OverTag(FacePicture::OfTag(m.id, db.faceMm, db.tagMm), FacePicture::FromTexture(*t)));
   }
   if (virtualRequest_) camera->SetPose(virtualRequest_(db)), virtualRequest_ = nullptr;
   std::string unused;

@@ -172,6 +172,16 @@ FacePicture FacePicture::FromTexture(const Texture& texture, int pixels) {
   return f;
 }
 
+FacePicture FacePicture::OverTag(const FacePicture& tag, const FacePicture& picture) {
+  if (tag.size != picture.size) return tag;
+  FacePicture f = tag;
+  for (size_t i = 0; i < f.rgb.size(); ++i) {
+    const double p = picture.rgb[i];
+    f.rgb[i] = tag.rgb[i] < 128 ? ToByte(0.15 * p) : ToByte(0.75 * 255 + 0.25 * p);
+  }
+  return f;
+}
+
 VirtualCubeRenderer::VirtualCubeRenderer(const MarkerDatabase& database, int width, int height, float fieldOfViewX)
     : database_(database),
       width_(width),

@@ -30,6 +30,10 @@ struct FacePicture {
   static FacePicture OfTag(int id, double faceMm, double tagMm, int pixels = 250);
   // A picture of the pack (rows from the bottom, RGBA over white), resampled to pixels².
   static FacePicture FromTexture(const Texture& texture, int pixels = 250);
+  // A face's picture printed over its tag in tints, as the kit prints it: the tag's dark
+  // cells keep at most 15 % of the picture, its light cells at least 75 % white, so the
+  // tag reads whatever the picture holds.
+  static FacePicture OverTag(const FacePicture& tag, const FacePicture& picture);
 };
 
 class VirtualCubeRenderer {
