@@ -134,15 +134,23 @@ FacePicture FacePicture::OfTag(int id, double faceMm, double tagMm, int pixels) 
   f.rgb.assign(static_cast<size_t>(pixels) * static_cast<size_t>(pixels) * 3, 255);
   const TagImage tag = MakeTagImage(id);
   if (tag.cells == 0) return f;
-  const double cellMm = tagMm / tag.borderCells, tagWholeMm = cellMm * tag.cells;
-  const double offset = (faceMm - tagWholeMm) / 2;
+  const double cellMm = tagMm / tag.borderCells, offset = (faceMm - cellMm * tag.cells) / 2;
+  const double texel = faceMm / pixels;
+  // Each pixel is the exact share of white it covers (a box filter of the printed tag), so
+  // edges land where they are at any size.
+  auto overlap = [](double a0, double a1, double b0, double b1) { return std::max(0.0, std::min(a1, b1) - std::max(a0, b0)); };
   for (int y = 0; y < pixels; ++y)
     for (int x = 0; x < pixels; ++x) {
-      const double mx = (x + 0.5) * faceMm / pixels - offset, my = (y + 0.5) * faceMm / pixels - offset;
-      if (mx < 0 || my < 0 || mx >= tagWholeMm || my >= tagWholeMm) continue;
-      const int cx = static_cast<int>(mx / cellMm), cy = static_cast<int>(my / cellMm);
-      const uint8_t v = tag.pixels[static_cast<size_t>(cy * tag.cells + cx)];
-      std::memset(&f.rgb[(static_cast<size_t>(y) * static_cast<size_t>(pixels) + static_cast<size_t>(x)) * 3], v, 3);
+      const double x0 = x * texel - offset, x1 = x0 + texel, y0 = y * texel - offset, y1 = y0 + texel;
+      double white = texel * texel;  // outside the tag's cells the face is white
+      const int cx0 = std::max(0, static_cast<int>(std::floor(x0 / cellMm))), cx1 = std::min(tag.cells - 1, static_cast<int>(std::floor(x1 / cellMm)));
+      const int cy0 = std::max(0, static_cast<int>(std::floor(y0 / cellMm))), cy1 = std::min(tag.cells - 1, static_cast<int>(std::floor(y1 / cellMm)));
+      for (int cy = cy0; cy <= cy1; ++cy)
+        for (int cx = cx0; cx <= cx1; ++cx)
+          if (tag.pixels[static_cast<size_t>(cy * tag.cells + cx)] < 128)
+            white -= overlap(x0, x1, cx * cellMm, (cx + 1) * cellMm) * overlap(y0, y1, cy * cellMm, (cy + 1) * cellMm);
+      std::memset(&f.rgb[(static_cast<size_t>(y) * static_cast<size_t>(pixels) + static_cast<size_t>(x)) * 3],
+                  ToByte(255 * white / (texel * texel)), 3);
     }
   return f;
 }
@@ -189,7 +197,7 @@ VirtualCubeRenderer::VirtualCubeRenderer(const MarkerDatabase& database, int wid
       fieldOfViewX_(fieldOfViewX),
       k_(Intrinsics::ForFrame(width, height, fieldOfViewX)) {
   for (size_t i = 0; i < database_.markers.size() && i < pictures_.size(); ++i)
-    pictures_[i] = FacePicture::OfTag(database_.markers[i].id, database_.faceMm, database_.tagMm);
+    SetFacePicture(database_.markers[i].face, FacePicture::OfTag(database_.markers[i].id, database_.faceMm, database_.tagMm));
 }
 
 VirtualCubeRenderer::~VirtualCubeRenderer() = default;
@@ -200,8 +208,29 @@ void VirtualCubeRenderer::SetLook(const Look& look) {
 }
 
 void VirtualCubeRenderer::SetFacePicture(char face, FacePicture picture) {
-  for (size_t i = 0; i < database_.markers.size() && i < pictures_.size(); ++i)
-    if (database_.markers[i].face == face && picture.size > 0) pictures_[i] = std::move(picture);
+  for (size_t i = 0; i < database_.markers.size() && i < pictures_.size(); ++i) {
+    if (database_.markers[i].face != face || picture.size <= 0) continue;
+    auto& levels = pictures_[i];
+    levels.assign(1, std::move(picture));
+    while (levels.back().size >= 32) {
+      const FacePicture& big = levels.back();
+      FacePicture half;
+      half.size = (big.size + 1) / 2;
+      half.rgb.resize(static_cast<size_t>(half.size) * static_cast<size_t>(half.size) * 3);
+      for (int y = 0; y < half.size; ++y)
+        for (int x = 0; x < half.size; ++x)
+          for (int c = 0; c < 3; ++c) {
+            int sum = 0;
+            for (int k = 0; k < 4; ++k) {
+              const int sx = std::min(2 * x + (k & 1), big.size - 1), sy = std::min(2 * y + (k >> 1), big.size - 1);
+              sum += big.rgb[(static_cast<size_t>(sy) * static_cast<size_t>(big.size) + static_cast<size_t>(sx)) * 3 + static_cast<size_t>(c)];
+            }
+            half.rgb[(static_cast<size_t>(y) * static_cast<size_t>(half.size) + static_cast<size_t>(x)) * 3 + static_cast<size_t>(c)] =
+                static_cast<uint8_t>((sum + 2) / 4);
+          }
+      levels.push_back(std::move(half));
+    }
+  }
 }
 
 void VirtualCubeRenderer::PrepareBackground() {
@@ -245,6 +274,7 @@ void VirtualCubeRenderer::Render(const std::optional<CubePose>& pose, uint64_t f
     float n[3], r[3], u[3];
     float plane, cr, cu;
     int x0, y0, x1, y1;  // its box in the picture
+    float margin;        // a pixel's reach on the face, as a fraction of it, with room
     const FacePicture* picture;
   };
   std::vector<Face> faces;
@@ -268,15 +298,26 @@ void VirtualCubeRenderer::Render(const std::optional<CubePose>& pose, uint64_t f
       f.cr = static_cast<float>(glm::dot(c, r));
       f.cu = static_cast<float>(glm::dot(c, u));
       f.x0 = width_, f.y0 = height_, f.x1 = 0, f.y1 = 0;
+      std::array<glm::dvec2, 4> corners;
       for (int k = 0; k < 4; ++k) {
         const glm::dvec3 corner = m.Centre(database_.faceMm) + m.Right() * ((k & 1) ? h : -h) + m.up * ((k & 2) ? h : -h);
-        const glm::dvec2 p = Project(k_, *pose, corner);
+        const glm::dvec2 p = corners[static_cast<size_t>(k)] = Project(k_, *pose, corner);
         f.x0 = std::min(f.x0, static_cast<int>(std::floor(p.x)) - 1), f.x1 = std::max(f.x1, static_cast<int>(std::ceil(p.x)) + 1);
         f.y0 = std::min(f.y0, static_cast<int>(std::floor(p.y)) - 1), f.y1 = std::max(f.y1, static_cast<int>(std::ceil(p.y)) + 1);
       }
       f.x0 = std::max(0, f.x0), f.y0 = std::max(0, f.y0), f.x1 = std::min(width_, f.x1), f.y1 = std::min(height_, f.y1);
       x0 = std::min(x0, f.x0), y0 = std::min(y0, f.y0), x1 = std::max(x1, f.x1), y1 = std::max(y1, f.y1);
-      f.picture = &pictures_[i];
+      // Its shortest and longest sides on the screen choose the margin and the picture.
+      double shortest = 1e9, longest = 0;
+      for (const auto& [a, b] : {std::pair{0, 1}, std::pair{1, 3}, std::pair{3, 2}, std::pair{2, 0}}) {
+        const double len = glm::length(corners[static_cast<size_t>(a)] - corners[static_cast<size_t>(b)]);
+        shortest = std::min(shortest, len), longest = std::max(longest, len);
+      }
+      f.margin = static_cast<float>(2 / std::max(shortest, 1.0));
+      const auto& levels = pictures_[i];
+      size_t level = 0;
+      while (level + 1 < levels.size() && levels[level + 1].size >= longest) ++level;
+      f.picture = &levels[level];
       faces.push_back(f);
     }
   }
@@ -292,38 +333,50 @@ void VirtualCubeRenderer::Render(const std::optional<CubePose>& pose, uint64_t f
     const float inv = static_cast<float>(1 / database_.faceMm);
     const float fx = static_cast<float>(1 / k_.fx), fy = static_cast<float>(1 / k_.fy);
     const float cx = static_cast<float>(k_.cx), cy = static_cast<float>(k_.cy);
+    // One sample of the faces along a ray: adds the colour and returns the face hit, with
+    // where on it (a, b), or nullptr.
+    auto sample = [&](float dx, float dy, float* acc, float& a, float& b) -> const Face* {
+      for (const Face& f : faces) {
+        const float den = f.n[0] * dx + f.n[1] * dy + f.n[2];
+        if (den >= 0) continue;
+        const float t = f.plane / den;
+        a = (t * (f.r[0] * dx + f.r[1] * dy + f.r[2]) - f.cr) * inv + 0.5f;
+        b = (t * (f.u[0] * dx + f.u[1] * dy + f.u[2]) - f.cu) * inv + 0.5f;
+        if (a < 0 || a >= 1 || b < 0 || b >= 1) continue;
+        // Bilinear sample of the picture (rows from the top).
+        const int sz = f.picture->size;
+        const float u = std::clamp(a * static_cast<float>(sz) - 0.5f, 0.0f, static_cast<float>(sz - 1));
+        const float v = std::clamp((1 - b) * static_cast<float>(sz) - 0.5f, 0.0f, static_cast<float>(sz - 1));
+        const int u0 = static_cast<int>(u), v0 = static_cast<int>(v);
+        const int du = u0 + 1 < sz ? 3 : 0;
+        const size_t dv = v0 + 1 < sz ? static_cast<size_t>(sz) * 3 : 0;
+        const float fu = u - static_cast<float>(u0), fv = v - static_cast<float>(v0);
+        const uint8_t* p = f.picture->rgb.data() + (static_cast<size_t>(v0) * static_cast<size_t>(sz) + static_cast<size_t>(u0)) * 3;
+        for (int c = 0; c < 3; ++c)
+          acc[c] += (p[c] * (1 - fu) + p[c + du] * fu) * (1 - fv) + (p[c + dv] * (1 - fu) + p[c + dv + du] * fu) * fv;
+        return &f;
+      }
+      return nullptr;
+    };
     constexpr float kSub[2] = {0.25f, 0.75f};
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x) {
         const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
         float acc[3] = {0, 0, 0};
         int hits = 0;
-        for (float sy : kSub)
-          for (float sx : kSub) {
-            const float dx = (static_cast<float>(x) + sx - cx) * fx, dy = -(static_cast<float>(y) + sy - cy) * fy;
-            for (const Face& f : faces) {
-              if (x < f.x0 || x >= f.x1 || y < f.y0 || y >= f.y1) continue;
-              const float den = f.n[0] * dx + f.n[1] * dy + f.n[2];
-              if (den >= 0) continue;
-              const float t = f.plane / den;
-              const float a = (t * (f.r[0] * dx + f.r[1] * dy + f.r[2]) - f.cr) * inv + 0.5f;
-              const float b = (t * (f.u[0] * dx + f.u[1] * dy + f.u[2]) - f.cu) * inv + 0.5f;
-              if (a < 0 || a >= 1 || b < 0 || b >= 1) continue;
-              // Bilinear sample of the picture (rows from the top).
-              const int sz = f.picture->size;
-              const float u = std::clamp(a * static_cast<float>(sz) - 0.5f, 0.0f, static_cast<float>(sz - 1));
-              const float v = std::clamp((1 - b) * static_cast<float>(sz) - 0.5f, 0.0f, static_cast<float>(sz - 1));
-              const int u0 = static_cast<int>(u), v0 = static_cast<int>(v);
-              const int du = u0 + 1 < sz ? 3 : 0;
-              const size_t dv = v0 + 1 < sz ? static_cast<size_t>(sz) * 3 : 0;
-              const float fu = u - static_cast<float>(u0), fv = v - static_cast<float>(v0);
-              const uint8_t* p = f.picture->rgb.data() + (static_cast<size_t>(v0) * static_cast<size_t>(sz) + static_cast<size_t>(u0)) * 3;
-              for (int c = 0; c < 3; ++c)
-                acc[c] += (p[c] * (1 - fu) + p[c + du] * fu) * (1 - fv) + (p[c + dv] * (1 - fu) + p[c + dv + du] * fu) * fv;
-              ++hits;
-              break;
-            }
-          }
+        float a = 0, b = 0;
+        const float cxp = (static_cast<float>(x) + 0.5f - cx) * fx, cyp = -(static_cast<float>(y) + 0.5f - cy) * fy;
+        // A pixel well inside a face takes one sample; one on an edge takes four.
+        if (const Face* f = sample(cxp, cyp, acc, a, b);
+            f && a > f->margin && a < 1 - f->margin && b > f->margin && b < 1 - f->margin) {
+          for (float& v : acc) v *= 4;
+          hits = 4;
+        } else {
+          acc[0] = acc[1] = acc[2] = 0;
+          for (float sy : kSub)
+            for (float sx : kSub)
+              hits += sample((static_cast<float>(x) + sx - cx) * fx, -(static_cast<float>(y) + sy - cy) * fy, acc, a, b) != nullptr;
+        }
         if (hits == 0) continue;
         const float light = static_cast<float>(light_[at]) / 256.0f;
         for (size_t c = 0; c < 3; ++c)

@@ -5,8 +5,8 @@
 // of the headless backend, of the tests, and of any desktop without a usable camera.
 //
 // Faces are drawn from their pictures (SetFacePicture); a face without one shows its tag
-// alone on white. Edges are anti-aliased (2 × 2 samples a pixel), faces turned away from
-// the camera are not drawn. Any one thread at a time.
+// alone on white. Pixels on a face's edge take 2 × 2 samples, those inside one; faces
+// turned away from the camera are not drawn. Any one thread at a time.
 
 #include <array>
 #include <cstdint>
@@ -25,11 +25,10 @@ namespace platform {
 struct FacePicture {
   int size = 0;
   std::vector<uint8_t> rgb;
-  // The tag alone on a white face (250 pixels: 25 a cell of a tag that fills the face, so
-  // that the cells' edges fall on pixel edges).
-  static FacePicture OfTag(int id, double faceMm, double tagMm, int pixels = 250);
+  // The tag alone on a white face, each pixel the share of white it covers.
+  static FacePicture OfTag(int id, double faceMm, double tagMm, int pixels = 256);
   // A picture of the pack (rows from the bottom, RGBA over white), resampled to pixels².
-  static FacePicture FromTexture(const Texture& texture, int pixels = 250);
+  static FacePicture FromTexture(const Texture& texture, int pixels = 256);
   // A face's picture printed over its tag in tints, as the kit prints it: the tag's dark
   // cells keep at most 15 % of the picture, its light cells at least 75 % white, so the
   // tag reads whatever the picture holds.
@@ -69,7 +68,9 @@ class VirtualCubeRenderer {
   float fieldOfViewX_;
   Intrinsics k_;
   Look look_;
-  std::array<FacePicture, 6> pictures_;  // in the database's order
+  // Each face's picture and its halvings (2 × 2 box filtered), in the database's order:
+  // a face is drawn from the smallest that still has a texel for each pixel it covers.
+  std::array<std::vector<FacePicture>, 6> pictures_;
   bool backgroundReady_ = false;
   std::vector<uint8_t> sharp_;    // background before blur, lit
   std::vector<uint8_t> blurred_;  // the same, blurred
