@@ -21,7 +21,7 @@
 #include "platform/tracking/TagDetector.h"
 #include "platform/tracking/TrackingService.h"
 #include "platform/tracking/TrackingWorker.h"
-#include "platform/tracking/VirtualCube.h"
+#include "platform/tracking/VirtualCamera.h"
 
 namespace {
 

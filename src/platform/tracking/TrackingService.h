@@ -37,7 +37,7 @@
 #include "platform/tracking/FaceStatus.h"
 #include "platform/tracking/PoseSmoother.h"
 #include "platform/tracking/TrackingWorker.h"
-#include "platform/tracking/VirtualCube.h"
+#include "platform/tracking/VirtualCamera.h"
 
 namespace platform {
 
