@@ -158,6 +158,10 @@ TEST_F(TrackingSession, ADragTurnsTheVirtualCubeATapDoesNotAndAPauseStopsCapture
   (*engine_).SetApplicationPaused(false);
   EXPECT_EQ(events, (std::vector<TrackingService::Event>{TrackingService::Event::Initialised, TrackingService::Event::Started,
                                                           TrackingService::Event::Paused, TrackingService::Event::Resumed}));
+  // Leaving the view stops the camera.
+  (*engine_).Destroy(tracker_->GetObject());
+  engine_.Frames(1);
+  EXPECT_FALSE(service.Capturing());
 }
 
 TEST(TrackingWebcam, NodesThatAreNotCamerasAreRefusedWithTheReason) {

@@ -42,7 +42,11 @@ void TrackerCamera::OnEnable() {
 }
 
 void TrackerCamera::OnDestroy() {
-  if (auto* s = GetEngine().FindService<TrackingService>()) s->RemoveListener(listener_);
+  // The view that showed the camera is gone: so is the capture.
+  if (auto* s = GetEngine().FindService<TrackingService>()) {
+    s->RemoveListener(listener_);
+    s->StopCapture();
+  }
 }
 
 void TrackerCamera::OnApplicationPause(bool paused) { GetEngine().GetService<TrackingService>().SetPaused(paused); }

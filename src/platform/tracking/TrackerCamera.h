@@ -1,10 +1,10 @@
 #pragma once
 // The tracker camera: on the object of the camera that shows the augmented view. It starts
-// and stops the tracking service's capture, asks for autofocus, passes on the service's
-// notifications (started, paused, resumed...), pauses capture while the application is
-// paused, and each frame puts the camera's picture behind the view (a CameraBackground on
-// the same object, added when missing) with the camera's vertical field of view set to
-// the part of the picture the view shows.
+// and stops the tracking service's capture (stopped too when the component is destroyed),
+// asks for autofocus, passes on the service's notifications (started, paused, resumed...),
+// pauses capture while the application is paused, and each frame puts the camera's
+// picture behind the view (a CameraBackground on the same object, added when missing) with
+// the camera's vertical field of view set to the part of the picture the view shows.
 //
 // With the virtual cube as the camera, a drag that the user interface did not claim
 // turns the cube (past a few pixels, so a tap stays a tap), and the mouse wheel or a
