@@ -1,11 +1,17 @@
 // The marker database loader and the picture-file camera.
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include <jpeglib.h>
+
 #include "platform/render/Png.h"
+#include "platform/tracking/MarkerTracker.h"
 #include "platform/tracking/PictureCamera.h"
+#include "platform/tracking/TrackingService.h"
 #include "platform/tracking_fixture.h"
+#include "support/TestEngine.h"
 
 namespace {
 
@@ -75,6 +81,77 @@ TEST(TrackingPictureCamera, PlaysAFolderInNameOrderAtThirtyFramesASecondLooping)
 
   platform::PictureCamera missing(dir / "nothing-here");
   EXPECT_FALSE(missing.Open(error));
+  fs::remove_all(dir);
+}
+
+// Writes a frame as a JPEG file of high quality.
+void WriteJpeg(const platform::CameraFrame& f, const fs::path& file) {
+  std::FILE* out = std::fopen(file.c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  jpeg_compress_struct info;
+  jpeg_error_mgr err;
+  info.err = jpeg_std_error(&err);
+  jpeg_create_compress(&info);
+  jpeg_stdio_dest(&info, out);
+  info.image_width = static_cast<JDIMENSION>(f.width);
+  info.image_height = static_cast<JDIMENSION>(f.height);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 95, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = const_cast<uint8_t*>(f.rgb.data()) + static_cast<size_t>(info.next_scanline) * static_cast<size_t>(f.width) * 3;
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::fclose(out);
+}
+
+// Photos of the cube, played as a camera, go through the same detector: a folder of a JPEG
+// showing W and a PNG showing G, in name order.
+TEST(TrackingPictureCamera, PhotosOfTheCubeAreTrackedLikeACamerasFrames) {
+  const fs::path dir = fs::temp_directory_path() / "tavik_tracking_photos";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  platform::VirtualCubeRenderer renderer(Database());
+  platform::CameraFrame w, g;
+  renderer.Render(platform::FacePose(Database(), 'W', 320, 10), 1, w);
+  renderer.Render(platform::FacePose(Database(), 'G', 320, -10), 2, g);
+  WriteJpeg(w, dir / "a_wolf.jpg");
+  platform::CameraFrame back;
+  std::string error;
+  ASSERT_TRUE(platform::ReadPictureFrame(dir / "a_wolf.jpg", back, error)) << error;
+  EXPECT_EQ(back.width, 640);
+  EXPECT_EQ(back.height, 480);
+  platform::Texture t(g.width, g.height);
+  for (int y = 0; y < g.height; ++y)
+    for (int x = 0; x < g.width; ++x)
+      for (int c = 0; c < 4; ++c)
+        t.Pixels()[(static_cast<size_t>(g.height - 1 - y) * 640 + static_cast<size_t>(x)) * 4 + static_cast<size_t>(c)] =
+            c == 3 ? 255 : g.rgb[(static_cast<size_t>(y) * 640 + static_cast<size_t>(x)) * 3 + static_cast<size_t>(c)];
+  ASSERT_TRUE(platform::SavePng(t, dir / "b_grandmother.png", error)) << error;
+
+  TestEngine engine;
+  auto& service = (*engine).GetService<platform::TrackingService>();
+  service.SetDatabaseFile(FixturePath("markers.json"));
+  service.SetCameraFactory([dir](const platform::MarkerDatabase&, platform::Engine&) {
+    return std::make_unique<platform::PictureCamera>(dir);
+  });
+  std::vector<std::string> seen;
+  for (char face : {'W', 'G'}) {
+    auto* m = engine->CreateObject(std::string(1, face))->AddComponent<platform::MarkerTracker>();
+    m->markerName = Database().ByFace(face)->name;
+    m->AddHandler([&seen, face](platform::MarkerTracker&, platform::MarkerStatus s) {
+      seen.push_back(std::string(1, face) + " " + platform::MarkerStatusName(s));
+    });
+  }
+  service.Initialise();
+  service.StartCapture();
+  engine.Frames(4);  // each picture is one camera frame (1/30 s): W is taken at frame 1, G at 3
+  EXPECT_EQ(service.Virtual(), nullptr);
+  EXPECT_EQ(seen, (std::vector<std::string>{"W tracked", "W no pose", "G tracked"}));
   fs::remove_all(dir);
 }
 
