@@ -126,6 +126,18 @@ TEST_F(TrackingServiceTest, LockstepDeliversAFrameAtTheNextEngineFrameAndMarkers
   EXPECT_EQ(r->Status(), MarkerStatus::Tracked);
   engine_.Frames(10);
   EXPECT_EQ(r->Status(), MarkerStatus::NoPose);
+
+  // Capture stopped and started again (leaving the screen and coming back) keeps the
+  // lockstep: the new camera's first frame is delivered at the next engine frame.
+  service_.StopCapture();
+  engine_.Frames(1);
+  service_.StartCapture();
+  const uint64_t taken = service_.ReportsTaken();
+  engine_.Frames(1);
+  EXPECT_EQ(service_.ReportsTaken(), taken);
+  engine_.Frames(1);
+  EXPECT_EQ(service_.ReportsTaken(), taken + 1);
+  EXPECT_EQ(r->Status(), MarkerStatus::Tracked);
 }
 
 TEST_F(TrackingServiceTest, TurningFromWToGHandsOverOnceWithoutFlapping) {

@@ -63,6 +63,7 @@ void TrackingService::StartCapture() {
   if (!source_ && !OpenCamera()) UseVirtualCamera();
   capturing_ = true;
   pendingIndex_ = 0;
+  worker_->TakeReport();  // a report of the previous capture is stale
   Notify(Event::Started);
 }
 
@@ -183,6 +184,9 @@ void TrackingService::OnFrameStart() {
     frame = source_->Take(engine_.GetTime().unscaledTime, error);
   }
   if (frame) {
+    // Numbered by the service, so that a camera started again (counting from 1) never
+    // matches a report of the one before.
+    frame->index = ++framesHandedOver_;
     fieldOfViewX_ = frame->fieldOfViewX;
     pendingIndex_ = frame->index;
     worker_->Submit(std::move(*frame));

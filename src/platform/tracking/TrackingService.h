@@ -144,6 +144,7 @@ class TrackingService final : public EngineService {
   bool capturing_ = false;
   bool paused_ = false;
   uint64_t pendingIndex_ = 0;  // the frame handed over and not yet reported (lockstep)
+  uint64_t framesHandedOver_ = 0;
   FaceStatus status_;
   PoseSmoother smoother_;
   std::shared_ptr<Texture> background_;
