@@ -177,10 +177,11 @@ TEST_F(TrackingServiceTest, AHeldDetectorStopsNoFramesAndTheNewestIsReported) {
   service_.Worker()->SetBeforeDetect({});
   release.count_down();
   while (service_.Worker()->FramesDone() < 2) std::this_thread::yield();
-  engine_.Frames(1);
-  EXPECT_EQ(service_.ReportsTaken(), 1u);
+  // The first frame and the newest one; the worker then waits, as nothing new comes.
+  EXPECT_EQ(service_.Worker()->FramesDone(), 2u);
   EXPECT_GT(frameCount, 12u);
-  EXPECT_EQ(service_.Worker()->FramesDone(), 2u);  // the first frame and the newest one
+  engine_.Frames(1);
+  EXPECT_EQ(service_.ReportsTaken(), 1u);  // the newest report only
 }
 
 TEST_F(TrackingServiceTest, AMissingDatabaseFailsWithOneErrorAndFramesGoOn) {
