@@ -12,7 +12,10 @@ namespace platform {
 
 class SdlDevice final : public Device {
  public:
-  SdlDevice(int width, int height, float dpi) : width_(width), height_(height), dpi_(dpi) {}
+  // scripted: web pages are only recorded, never opened, so that a scripted session
+  // starts no browser.
+  SdlDevice(int width, int height, float dpi, bool scripted = false)
+      : width_(width), height_(height), dpi_(dpi), scripted_(scripted) {}
   int ScreenWidth() const override { return width_; }
   int ScreenHeight() const override { return height_; }
   float Dpi() const override { return dpi_; }
@@ -25,6 +28,7 @@ class SdlDevice final : public Device {
  private:
   int width_, height_;
   float dpi_;
+  bool scripted_;
 };
 
 }  // namespace platform
