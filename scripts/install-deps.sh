@@ -9,7 +9,9 @@ packages=(
   libglm-dev                         # vectors, rotations, matrices
   libfreetype-dev fonts-sil-andika fonts-dejavu-core  # text layout and the book's fonts
   libpng-dev                         # pictures
+  libjpeg62-turbo-dev                # JPEG pictures played as a camera (libjpeg-turbo)
   libapriltag-dev                    # marker detection and the tags' pose (AprilTag 3)
+  libv4l-dev                         # webcam capture through libv4l2, which converts MJPEG and YUYV
   poppler-utils                      # pdftoppm: the printable cube's PDF checked as pictures
   librsvg2-bin                       # renders the SVG drawings into the pack's PNG files
   libsndfile1-dev                    # audio clips (WAV, FLAC, Ogg Vorbis)

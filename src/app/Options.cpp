@@ -32,6 +32,10 @@ const char* UsageText() {
          "  --script FILE        run a scripted session; exits 0 when it passes, 1 when it fails\n"
          "  --chapter N          open the story at chapter N (1 to 4) instead of the library\n"
          "  --version            the program's version\n"
+         "  --camera DEVICE|virtual|PATH|list  the AR screen's camera: a device node, the virtual\n"
+         "                       cube, a PNG or JPEG picture or a folder of them played at 30 fps;\n"
+         "                       list prints the cameras (default: the first; the virtual cube in\n"
+         "                       headless or scripted runs)\n"
          "  --help               this text\n";
 }
 
@@ -84,6 +88,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(o.dataDir)) return std::nullopt;
     } else if (a == "--resources") {
       if (!value(o.resources)) return std::nullopt;
+    } else if (a == "--camera") {
+      if (!value(o.camera)) return std::nullopt;
+      if (o.camera.empty()) return error = "--camera needs a device, virtual, a picture or list", std::nullopt;
     } else if (a == "--script") {
       if (!value(o.script)) return std::nullopt;
     } else if (a == "--chapter") {

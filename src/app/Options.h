@@ -20,6 +20,10 @@ struct Options {
   std::string resources;          // the resource pack; "" to look beside the program
   std::string script;             // a scripted session to run
   int chapter = 0;                // 1 to 4: open the reader at this chapter; 0: the library
+  // The camera of the AR screen: "" the first capture device (the virtual cube when there
+  // is none, and in headless or scripted runs), "virtual", "list" (print them and quit),
+  // a device node, or a PNG or JPEG picture or a folder of them.
+  std::string camera;
   bool help = false;
   bool version = false;
 };

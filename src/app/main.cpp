@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 
+#include "app/CameraChoice.h"
 #include "app/Options.h"
 #include "platform/audio/AudioResources.h"
 #include "platform/backends/headless/HeadlessDevice.h"
@@ -18,6 +19,7 @@
 #include "platform/physics/TouchPicking.h"
 #include "platform/render/Pictures.h"
 #include "platform/script/PointerCommands.h"
+#include "platform/script/TrackingCommands.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/ui/Button.h"
 #include "scenes/Scenes.h"
@@ -68,6 +70,7 @@ int main(int argc, char** argv) {
     std::cout << "tavik " << TAVIK_VERSION << "\n";
     return 0;
   }
+  if (options->camera == "list") return ListCamerasTo(std::cout);
   // Without a whole pack there is nothing to show: say where it was looked for, before any
   // window opens.
   const fs::path pack = platform::Resources::LocatePack(options->resources);
@@ -142,6 +145,7 @@ int main(int argc, char** argv) {
   platform::RegisterPictureLoaders(engine);
   platform::RegisterAudioLoaders(engine);
   RegisterScenes(engine);
+  SetUpCamera(engine, *options);
 
   // The window draws the engine's frames and feeds its input from here on. Escape presses
   // the screen's home button where there is one, and the back button otherwise.
@@ -154,6 +158,7 @@ int main(int argc, char** argv) {
   if (!options->script.empty()) {
     runner = std::make_unique<platform::ScriptRunner>(engine);
     platform::AddPointerCommands(*runner, engine, platform::ColliderScreenPoint);
+    platform::AddTrackingCommands(*runner, engine);
     if (window) window->AddScriptCommands(*runner);
     if (!runner->Load(scriptText, error)) {
       std::cerr << "tavik: the script " << options->script << " is refused: " << error << "\n";

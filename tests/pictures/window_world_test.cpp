@@ -11,6 +11,7 @@
 #include "PictureRig.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Transform.h"
+#include "platform/render/CameraBackground.h"
 #include "platform/render/CameraEffects.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -278,6 +279,35 @@ TEST(WorldPicture, NightModeChangesTheBackgroundAndDarkensThePicture) {
   cam->GetComponent<ScreenOverlay>()->intensity = 0;
   camera->backgroundColor = Color::Hex(0xF6EBD9);
   EXPECT_EQ(Hex(PixelAt(*rig.Shot("world_day_again"), 960, 600)), Hex(0xFFFFFF)) << "back to day";
+}
+
+}  // namespace
+
+namespace {
+
+// A camera's picture behind the world: a 4:3 picture on the 16:10 tablet keeps its whole
+// width and loses equal bands at the top and the bottom; nothing of the clear colour shows.
+TEST(WorldPicture, TheCameraPictureFillsTheViewCroppedInTheMiddle) {
+  PictureRig rig;
+  Camera* camera = LookingForward(*rig, false);
+  auto picture = std::make_shared<Texture>(40, 30);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) {
+      // Rows from the bottom: a magenta band (6 rows) below, a cyan one above, red left and blue right between.
+      const unsigned c = y < 6 ? 0xFF00FF : y >= 24 ? 0x00FFFF : x < 20 ? 0xFF0000 : 0x0000FF;
+      uint8_t* p = &picture->Pixels()[static_cast<size_t>(y * 40 + x) * 4];
+      p[0] = static_cast<uint8_t>(c >> 16), p[1] = static_cast<uint8_t>(c >> 8), p[2] = static_cast<uint8_t>(c), p[3] = 255;
+    }
+  camera->GetObject()->AddComponent<CameraBackground>()->texture = picture;
+  const auto shot = rig.Shot("world_camera_background");
+  EXPECT_TRUE(Near(PixelAt(*shot, 400, 600), 0xFF0000, 8)) << Hex(PixelAt(*shot, 400, 600));
+  EXPECT_TRUE(Near(PixelAt(*shot, 1500, 600), 0x0000FF, 8)) << Hex(PixelAt(*shot, 1500, 600));
+  // 1200 rows show 5/6 of the picture's height: its 20% bands keep 168 rows each (of 240
+  // uncropped), edges softened by the filtering.
+  for (int y : {4, 100}) EXPECT_TRUE(Near(PixelAt(*shot, 400, y), 0xFF00FF, 8)) << y << " " << Hex(PixelAt(*shot, 400, y));
+  for (int y : {1195, 1100}) EXPECT_TRUE(Near(PixelAt(*shot, 400, y), 0x00FFFF, 8)) << y << " " << Hex(PixelAt(*shot, 400, y));
+  for (int y : {200, 1000}) EXPECT_TRUE(Near(PixelAt(*shot, 400, y), 0xFF0000, 8)) << y << " " << Hex(PixelAt(*shot, 400, y));
+  EXPECT_EQ(CountNear(*shot, kSky, 4), 0);
 }
 
 }  // namespace

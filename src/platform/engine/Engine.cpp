@@ -27,6 +27,13 @@ const char* PhaseName(FramePhase phase) {
 }
 }  // namespace
 
+bool Engine::OpenWebPage(const std::string& url) {
+  std::string error;
+  if (services_.device->OpenWebPage(url, error)) return true;
+  log_.Error("the web page " + url + " cannot be opened: " + error);
+  return false;
+}
+
 Engine::Engine(EngineServices services)
     : services_(std::move(services)), log_(services_.logOutput), random_(services_.seed) {
   assert(!g_current && "one engine per process");

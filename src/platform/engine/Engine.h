@@ -76,6 +76,8 @@ class Engine {
   Store& Prefs() { return *services_.store; }
   Resources& GetResources() { return *services_.resources; }
   Device& GetDevice() { return *services_.device; }
+  // Opens a web page through the device; a page that cannot be opened logs one error.
+  bool OpenWebPage(const std::string& url);
   // The master volume of everything heard, 0 to 1.
   float ListenerVolume() const { return listenerVolume_; }
   void SetListenerVolume(float v) { listenerVolume_ = v < 0 ? 0 : (v > 1 ? 1 : v); }

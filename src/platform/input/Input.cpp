@@ -32,6 +32,8 @@ void Input::Update() {
   }
   downThisFrame_ = upThisFrame_ = false;
   lastPosition_ = position_;
+  wheel_ = pendingWheel_;
+  pendingWheel_ = 0;
 
   auto finger = [&](int id) -> Touch* {
     for (Touch& t : touches_)

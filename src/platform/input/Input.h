@@ -44,7 +44,13 @@ class Input final : public EngineService {
   const Touch& GetTouch(int index) const { return touches_.at(static_cast<size_t>(index)); }
   const std::vector<Touch>& Touches() const { return touches_; }
 
+  // ---- the mouse wheel ----
+  // Steps the wheel turned this frame: positive away from the user (scrolling up).
+  float WheelDelta() const { return wheel_; }
+
   // ---- feeding (backends and scripts) ----
+  // The wheel turned by this many steps (positive away from the user).
+  void QueueWheel(float steps) { pendingWheel_ += steps; }
   // The mouse: a button press, movement and release of the primary pointer.
   void QueueMouseDown(Vec2 position);
   void QueueMouseMove(Vec2 position);
@@ -79,6 +85,7 @@ class Input final : public EngineService {
   Vec2 position_{0, 0}, delta_{0, 0}, lastPosition_{0, 0};
   int primaryFinger_ = -1;
   bool pressClaimed_ = false;
+  float wheel_ = 0, pendingWheel_ = 0;
   std::vector<Touch> touches_;
   std::vector<std::pair<int, std::function<void()>>> handlers_;
   // What a frame runs: a copy of handlers_ taken only when they changed, so a handler may

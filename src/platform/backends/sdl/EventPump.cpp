@@ -45,6 +45,10 @@ void EventPump::Handle(const SDL_Event& e) {
     case SDL_FINGERUP:
     case SDL_FINGERMOTION: OnFinger(e); break;
     case SDL_KEYDOWN: OnKey(e); break;
+    case SDL_MOUSEWHEEL:
+      if (input_ && !scripted_)
+        input_->QueueWheel(static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
+      break;
     default: break;
   }
 }

@@ -103,7 +103,7 @@ SdlBackend::~SdlBackend() = default;
 
 std::unique_ptr<Device> SdlBackend::MakeDevice() const {
   const PixelSize s = impl_->window->Screen();
-  return std::make_unique<SdlDevice>(s.width, s.height, impl_->window->Dpi());
+  return std::make_unique<SdlDevice>(s.width, s.height, impl_->window->Dpi(), impl_->scripted);
 }
 
 void SdlBackend::Attach(Engine& engine) {

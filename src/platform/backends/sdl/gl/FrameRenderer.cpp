@@ -7,6 +7,7 @@
 
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/CameraBackground.h"
 #include "platform/render/RenderList.h"
 
 namespace platform {
@@ -27,6 +28,25 @@ PixelRect FrameRenderer::Viewport(const Camera& camera) const {
   return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+void FrameRenderer::DrawBackground(const Camera& camera, const PixelRect& viewport) {
+  const auto* background = camera.GetObject()->GetComponent<CameraBackground>();
+  if (!background || !background->IsActiveAndEnabled() || !background->texture) return;
+  const Texture& t = *background->texture;
+  if (t.Width() <= 0 || t.Height() <= 0) return;
+  // The picture over the whole viewport in clip space, its middle kept (rows from the
+  // bottom, as the card's textures are).
+  const Vec4 crop = CameraBackground::Crop(static_cast<float>(t.Width()) / static_cast<float>(t.Height()),
+                                           static_cast<float>(viewport.width) / static_cast<float>(viewport.height));
+  kit_.BeginFlat(Mat4(1.0f));
+  kit_.SetDepth(RenderKit::Depth::None);
+  const Color white{1, 1, 1, 1};
+  kit_.batch.Quad(kit_.textures.Get(background->texture), {{-1, -1, 0}, {crop.x, crop.y}, white},
+                  {{-1, 1, 0}, {crop.x, crop.w}, white}, {{1, 1, 0}, {crop.z, crop.w}, white},
+                  {{1, -1, 0}, {crop.z, crop.y}, white});
+  kit_.batch.Flush();
+  glDepthMask(GL_TRUE);
+}
+
 void FrameRenderer::Draw() {
   kit_.Reset();
   kit_.Clip(std::nullopt);
@@ -45,6 +65,7 @@ void FrameRenderer::Draw() {
     glDepthMask(GL_TRUE);
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawBackground(*camera, viewport);
     const Mat4 view = camera->ViewMatrix(), projection = camera->ProjectionMatrix();
     world_.Draw(*camera, view, projection);
     canvases_.DrawWorldCanvases(*camera, projection * view, viewport);

@@ -28,6 +28,8 @@ class FrameRenderer {
 
  private:
   PixelRect Viewport(const Camera& camera) const;
+  // The camera's picture (a CameraBackground on its object) in place of its clear colour.
+  void DrawBackground(const Camera& camera, const PixelRect& viewport);
 
   Engine& engine_;
   PixelSize frame_;
