@@ -35,7 +35,10 @@ void Animator::OnDisable() {
 
 // ---- the controller --------------------------------------------------------------------
 
-bool Animator::LoadController(std::string_view path) {
+bool Animator::LoadController(std::string_view pathView) {
+  // A copy: the path may be controllerPath_ itself (the creation step reloads it), which
+  // SetController overwrites.
+  const std::string path(pathView);
   std::string error;
   auto c = GetEngine().GetService<AnimatorService>().Load(path, error);
   SetController(c);
