@@ -84,6 +84,11 @@ tavik_session(unknown_flag SCRIPT startup_spanish.tavik LANG es_ES.UTF-8 STATUS 
               OUTPUT "tavik: unknown option '--bogus'.*usage: tavik" FORBID "DetectLanguage")
 tavik_session(flag_without_value SCRIPT startup_spanish.tavik LANG es_ES.UTF-8 STATUS 2 ARGS --seed
               OUTPUT "tavik: --seed needs a value" FORBID "DetectLanguage")
+# The story has four chapters: any other is refused before anything starts.
+foreach(chapter 0 5 two)
+  tavik_session(chapter_${chapter} SCRIPT startup_spanish.tavik LANG es_ES.UTF-8 STATUS 2 ARGS --chapter ${chapter}
+                OUTPUT "tavik: --chapter needs a chapter from 1 to 4, not '${chapter}'.*usage: tavik" FORBID "DetectLanguage")
+endforeach()
 
 # ---- the main canvas laid out on a phone and on a tablet ----
 tavik_session(main_canvas_phone SCRIPT main_canvas.tavik LANG en_US.UTF-8 ARGS --device phone
