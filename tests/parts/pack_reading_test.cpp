@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,10 +38,12 @@ struct Reading {
   float pitch;  // what that position gives the narrator
 };
 
-std::string Name(const ::testing::TestParamInfo<Reading>& p) {
-  return std::string(p.param.language == LANGUAGES::ES ? "ES" : "EN") + "_chapter" + std::to_string(p.param.chapter) +
-         "_slider" + std::to_string(p.param.slider);
+std::string Called(const Reading& r) {
+  return std::string(r.language == LANGUAGES::ES ? "ES" : "EN") + "_chapter" + std::to_string(r.chapter) + "_slider" +
+         std::to_string(r.slider);
 }
+std::string Name(const ::testing::TestParamInfo<Reading>& p) { return Called(p.param); }
+void PrintTo(const Reading& r, std::ostream* os) { *os << Called(r); }
 
 int CodePoints(const std::string& s) {
   return static_cast<int>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));

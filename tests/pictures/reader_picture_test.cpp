@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@
 #include "story/TavikStoryBubbleFixer.h"
 #include "story/TavikStorySegment.h"
 #include "ui/UIResize.h"
+
+namespace platform {
+// The device a test runs on, by its name.
+void PrintTo(const ScreenPreset& p, std::ostream* os) { *os << p.name; }
+}  // namespace platform
 
 using namespace platform;
 using M = TavikStoriesManager;
