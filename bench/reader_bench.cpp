@@ -1,7 +1,14 @@
 // A headless frame of the story reader while the narration plays: the sequencer's step
 // with a highlight that moves every frame (a new label text, laid out again by the
-// bubble's refresh), the bubble's refresh and the speech player. Compare with the
-// engine's frame of 10,000 empty behaviours (engine_bench) in the same run.
+// bubble's refresh), the bubble's refresh and the speech player; first on a bubble made
+// here, then in the storybook's own reader scene from the pack of the build tree (the
+// main canvas, the narrator's face, the pages and every bubble). Compare with the
+// engine's frame of 10,000 empty behaviours (engine_bench) in the same run; the target
+// is under 1 ms:
+//   build/bench/tavik_bench --benchmark_filter='ReaderFrame|FrameOfEmptyBehaviours|ReaderOpen'
+// The reader's opening is the load of "stories_view" from the library to its first
+// frame, headless (pictures decoded, the story text and the first clip read); target
+// under 300 ms.
 
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
@@ -20,6 +27,7 @@
 #include "platform/audio/AudioResources.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/backends/headless/HeadlessDevice.h"
+#include "platform/device/ScreenPresets.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -29,6 +37,7 @@
 #include "story/Tale.h"
 #include "story/TavikStoryBubbleFixer.h"
 #include "support/FreshDir.h"
+#include "support/StoryReader.h"
 #include "ui/TavikCanvasGroup.h"
 #include "ui/UIResize.h"
 
@@ -163,5 +172,88 @@ void BM_ReaderFrameWithMovingHighlight(benchmark::State& state) {
   fs::remove_all(dir, ec);
 }
 BENCHMARK(BM_ReaderFrameWithMovingHighlight)->Unit(benchmark::kMicrosecond);
+
+// A headless engine on the pack of the build tree, with a tablet's screen.
+std::unique_ptr<Engine> PackEngine(const fs::path& dir) {
+  EngineServices s;
+  s.device = std::make_unique<HeadlessDevice>(kTabletPreset);
+  s.store = std::make_unique<Store>(dir / "settings.json");
+  s.resources = std::make_unique<Resources>(TAVIK_PACK_DIR);
+  s.seed = 1;
+  s.logOutput = nullptr;
+  return std::make_unique<Engine>(std::move(s));
+}
+
+// The narrator's passage the frame is measured on: five lines, read in about 14 s.
+constexpr const char* kPassageId = "c1_2";
+
+void BM_RealReaderFrameWithMovingHighlight(benchmark::State& state) {
+  const fs::path dir = FreshDir("reader-bench");
+  story_bench::ResetStorybook();
+  {
+    std::unique_ptr<Engine> engine = PackEngine(dir);
+    auto frame = [&] { engine->Frame(kFrame); };
+    story_bench::StartStorybook(*engine, frame);
+    Tale* tale = story_bench::OpenReader(*engine, true, frame);
+    AudioSource* source = story_bench::NarrationSource();
+    if (!tale || !source) {
+      state.SkipWithError("the reader does not open");
+      return;
+    }
+    tale->JumpToSegment(kPassageId);
+    for (int i = 0; i < 60; ++i) frame();
+    if (!source->IsPlaying() || !tale->bubble_text_widget) {
+      state.SkipWithError("the narration does not play");
+      return;
+    }
+    int64_t moves = 0;
+    std::string last;
+    for (auto _ : state) {
+      frame();
+      if (tale->bubble_text_widget && tale->bubble_text_widget->text != last) {
+        ++moves;
+        last = tale->bubble_text_widget->text;
+      }
+      if (!source->IsPlaying()) {  // the passage again, outside the measure
+        state.PauseTiming();
+        tale->JumpToSegment(kPassageId);
+        state.ResumeTiming();
+      }
+    }
+    state.counters["highlight_moves_per_frame"] =
+        static_cast<double>(moves) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+  }
+  story_bench::ResetStorybook();
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_RealReaderFrameWithMovingHighlight)->Unit(benchmark::kMicrosecond);
+
+// From the library to the reader's first frame, in a new engine each time, so that the
+// pack's caches are cold as when a child first opens a story.
+void BM_ReaderOpen(benchmark::State& state) {
+  const fs::path dir = FreshDir("reader-open-bench");
+  for (auto _ : state) {
+    state.PauseTiming();
+    story_bench::ResetStorybook();
+    std::unique_ptr<Engine> engine = PackEngine(dir);
+    auto frame = [&] { engine->Frame(kFrame); };
+    story_bench::StartStorybook(*engine, frame);
+    state.ResumeTiming();
+    const Tale* tale = story_bench::OpenReader(*engine, true, frame);
+    state.PauseTiming();
+    const bool opened = tale && Tale::segment_index >= 0;
+    engine.reset();
+    state.ResumeTiming();
+    if (!opened) {
+      state.SkipWithError("the reader does not open");
+      break;
+    }
+  }
+  story_bench::ResetStorybook();
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_ReaderOpen)->Unit(benchmark::kMillisecond);
 
 }  // namespace

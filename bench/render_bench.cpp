@@ -3,7 +3,11 @@
 // half highlighted by the colour markup, at 1280×800, in a real window (on Xvfb with
 // Mesa's software renderer, LIBGL_ALWAYS_SOFTWARE=1). 600 frames, each timed from its
 // events to its presentation; the median and 99th percentile frame times and the resident
-// memory are the counters. The target is 16.7 ms a frame. Without a display it skips.
+// memory are the counters. The target is 16.7 ms a frame. Beside it the storybook's own
+// reader from the pack of the build tree, at the same size and on the same measure: the
+// main canvas over a page's picture, the narrator's face and a passage read aloud with its
+// highlight moving. Without a display they skip:
+//   xvfb-run -a -s "-screen 0 1280x800x24" build/bench/tavik_bench --benchmark_filter=Render
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +16,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -29,6 +32,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "support/FreshDir.h"
+#include "support/StoryReader.h"
 
 namespace {
 
@@ -41,16 +45,6 @@ constexpr int kFrames = 600;
 // Our own passage, four lines in the bubble; the first half is highlighted.
 const char* const kHalf = "La niña caminaba despacio por el sendero del bosque, con la cesta llena de pan";
 const char* const kRest = " tierno y miel para su abuela. Un pájaro pequeñito cantaba sobre una rama alta.";
-
-// The resident memory of this process in kilobytes (VmRSS), 0 when unknown.
-double ResidentKb() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6);
-  return 0;
-}
-
 
 RectTransform* Element(Engine& e, const char* name, Transform* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot,
                        Vec2 size, Vec2 position = {0, 0}) {
@@ -166,7 +160,7 @@ void BM_RenderReaderScreen(benchmark::State& state) {
     std::sort(ms.begin(), ms.end());
     median = ms[ms.size() / 2];
     p99 = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-    rss = ResidentKb() / 1024;
+    rss = story_bench::MemoryMb();
     lines = text->LineCount();
   }
   std::error_code ec;
@@ -182,5 +176,81 @@ void BM_RenderReaderScreen(benchmark::State& state) {
   state.counters["frames"] = kFrames;
 }
 BENCHMARK(BM_RenderReaderScreen)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The storybook's reader, in a window of the same size, narrating a passage.
+void BM_RenderRealReader(benchmark::State& state) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    state.SkipWithError("no display: run under xvfb-run -a -s \"-screen 0 1280x800x24\"");
+    return;
+  }
+  SdlBackend::Options o;
+  o.title = "render bench";
+  o.device = kScreen;
+  o.scripted = true;
+  std::string error;
+  auto backend = SdlBackend::Open(o, error);
+  if (!backend) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const fs::path dir = FreshDir("render-reader-bench");
+  story_bench::ResetStorybook();
+  double median = 0, p99 = 0, rss = 0;
+  bool opened = false;
+  {
+    EngineServices s;
+    s.device = backend->MakeDevice();
+    s.store = std::make_unique<Store>(dir / "settings.json");
+    s.resources = std::make_unique<Resources>(TAVIK_PACK_DIR);
+    s.seed = 1;
+    s.logOutput = nullptr;
+    Engine engine(std::move(s));
+    backend->Attach(engine);
+    auto frame = [&] {
+      backend->PumpEvents();
+      engine.Frame(backend->NextFrameTime());
+      backend->Present();
+    };
+    story_bench::StartStorybook(engine, frame);
+    Tale* tale = story_bench::OpenReader(engine, true, frame);
+    AudioSource* source = story_bench::NarrationSource();
+    opened = tale && source;
+    if (opened) {
+      tale->JumpToSegment("c1_2");
+      for (int i = 0; i < 30; ++i) frame();  // the bubble faded in, glyphs rasterised
+      opened = source->IsPlaying();
+    }
+    std::vector<double> ms;
+    ms.reserve(kFrames);
+    for (auto _ : state) {
+      if (!opened) break;
+      ms.clear();
+      for (int i = 0; i < kFrames; ++i) {
+        if (!source->IsPlaying()) tale->JumpToSegment("c1_2");  // outside the frame's time
+        const auto t0 = std::chrono::steady_clock::now();
+        frame();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      }
+    }
+    if (!ms.empty()) {
+      std::sort(ms.begin(), ms.end());
+      median = ms[ms.size() / 2];
+      p99 = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    }
+    rss = story_bench::MemoryMb();
+  }
+  story_bench::ResetStorybook();
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  if (!opened) {
+    state.SkipWithError("the reader does not open and narrate");
+    return;
+  }
+  state.counters["median_ms"] = median;
+  state.counters["p99_ms"] = p99;
+  state.counters["rss_MB"] = rss;
+  state.counters["frames"] = kFrames;
+}
+BENCHMARK(BM_RenderRealReader)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

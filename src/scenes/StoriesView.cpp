@@ -12,7 +12,7 @@
 //           TouchLayer     a transparent layer that takes the page's touches
 //     Tale                 the sequencer, in a frame the size of a page's picture: the
 //                          story's bubbles hang in it, beside the figures they belong to
-//                          (StoryBubbles.cpp)
+//                          (StoryBubbles.cpp), and are kept inside it (BubbleFrame)
 
 #include <iterator>
 #include <memory>
@@ -28,6 +28,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "scenes/Scenes.h"
 #include "scenes/StoryBubbles.h"
+#include "story/BubbleFrame.h"
 #include "story/PageGallery.h"
 #include "story/Tale.h"
 #include "story/TavikStorySegment.h"
@@ -44,6 +45,7 @@ constexpr const char* kPages[] = {"chapter1", "c1_2",        "c1_9",        "cha
 const Color kPageNumberColor = Color::Hex(0x5A4632);  // the ink of the drawings' outlines
 const Color kTouchArea{1, 1, 1, 0};
 constexpr int kPageNumberSize = 9;  // canvas units
+constexpr float kPageNumberBottom = 0.86f;  // of the picture's height; the bubbles stay below it
 constexpr int kStoryCanvasOrder = -1;  // below the main canvas (0)
 
 RectTransform* Rect(Object* o) { return static_cast<RectTransform*>(o->GetTransform()); }
@@ -64,12 +66,13 @@ void BuildPage(Engine& e, Object* parent, int number, PageGallery& gallery) {
   Object* picture = Element(e, "Picture", page, {0.5f, 0.5f}, {0.5f, 0.5f});
   auto* image = picture->AddComponent<Image>();
   image->raycastTarget = false;
-  Object* numberObject = Element(e, "PageNumber", picture, {0.45f, 0.86f}, {0.55f, 0.98f});
+  Object* numberObject = Element(e, "PageNumber", picture, {0.45f, kPageNumberBottom}, {0.55f, 0.98f});
   auto* label = numberObject->AddComponent<Text>();
   label->text = std::to_string(number);
   label->fontSize = kPageNumberSize;
   label->alignment = TextAlignment::MiddleCenter;
   label->color = kPageNumberColor;
+  label->verticalOverflow = VerticalOverflow::Overflow;  // a phone's band is less than a line high
   label->raycastTarget = false;
   Object* touch = Element(e, "TouchLayer", picture, {0.5f, 0.5f}, {0.5f, 0.5f});
   touch->AddComponent<Image>()->color = kTouchArea;
@@ -104,6 +107,7 @@ void BuildStoriesView(Engine& e) {
   gallery->frames.push_back(Rect(taleObject));
   taleObject->AddComponent<AudioSource>()->playOnAwake = false;
   const StoryBubbles bubbles = BuildStoryBubbles(e, taleObject);
+  taleObject->AddComponent<BubbleFrame>()->clear = 1 - kPageNumberBottom;
   auto* tale = taleObject->AddComponent<Tale>();
   tale->segments_parent = pages;
   tale->main_bubble = bubbles.main;

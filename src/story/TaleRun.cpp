@@ -28,6 +28,9 @@ namespace {
 constexpr float kBubbleFade = 0.4f;
 constexpr const char* kHighlightOpen = "<color=#4C91FF>";
 constexpr const char* kHighlightClose = "</color>";
+// What is left of a wait after its frames have been counted off in float steps: 60 steps
+// of 1/60 s leave about 3e-7 of a second, which must not cost another frame.
+constexpr float kWaitLeftOver = 1e-4f;
 
 // Characters (code points) of a UTF-8 text.
 int CodePoints(const std::string& s) {
@@ -374,12 +377,12 @@ void Tale::OnUpdate() {
         StepHighlight();
         return;
       }
-      if (wait_time > 0) wait_time -= dt;
+      if (wait_time > kWaitLeftOver) wait_time -= dt;
       else if (!endStory) GoNextSegment();
       else if (M::SLEEP_MODE_APP) GetEngine().Quit();
       return;
     }
-    if (wait_time > 0) {
+    if (wait_time > kWaitLeftOver) {
       wait_time -= dt;
     } else if (endStory || (current_segment && current_segment->type == SegType::IDLE)) {
     } else if (nWasDisablePlaying) {

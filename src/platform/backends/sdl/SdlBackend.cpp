@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -23,6 +25,7 @@ namespace platform {
 namespace {
 
 constexpr double kDefaultRate = 60;  // frames a second where nothing else tells
+constexpr int kOwnMappingBytes = 4 << 20;  // blocks this large are mapped on their own (Open)
 
 double Now() {
   using namespace std::chrono;
@@ -87,6 +90,12 @@ struct SdlBackend::Impl {
 };
 
 std::unique_ptr<SdlBackend> SdlBackend::Open(const Options& o, std::string& error) {
+  // Pictures of a screen's size and the driver's copies of them come and go (a reader's
+  // pages as they are turned). The C library would serve such blocks from its heap once
+  // one has been freed, and keep their memory after they are freed again: fifteen pages
+  // turned held about 90 MB more. Blocks from 4 MB up are always mapped on their own, so
+  // that freeing one gives its memory back.
+  mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
   auto window = SdlWindow::Open({o.title, o.device, o.dpi, o.fullscreen, !o.scripted, o.windowClass}, error);
   if (!window) return nullptr;
   try {
