@@ -161,11 +161,11 @@ Image* Picture(Object* o, std::shared_ptr<Sprite> sprite) {
   return img;
 }
 
-// The soft shadow under a button's picture, filling its container.
-// Its pivot is the picture's, so that a picture kept to its proportions in a long strip (the
-// page buttons, drawn at the strip's start) has its shadow under it.
-void Halo(Engine& e, Object* container, Vec2 pivot = {0.5f, 0.5f}) {
-  Object* h = Element(e, "Halo", container, {kHaloInset, kHaloInset}, {1 - kHaloInset, 1 - kHaloInset}, pivot);
+// The soft shadow under a button's picture, filling its container (made before the
+// picture, so that it is drawn under it). The page buttons, whose discs sit at the start of
+// long strips, have none.
+void Halo(Engine& e, Object* container) {
+  Object* h = Element(e, "Halo", container, {kHaloInset, kHaloInset}, {1 - kHaloInset, 1 - kHaloInset}, {0.5f, 0.5f});
   Image* img = Picture(h, LoadSprite(e, "Images/UI/button_halo"));
   img->raycastTarget = false;
   img->preserveAspect = true;
@@ -315,7 +315,6 @@ void BuildMainCanvas(Engine& e, Object* canvasObject, TavikStoriesManager* manag
   Object* previousButton = Element(e, "ButtonPreviousPage", previous, {0, kPictureInset}, {1, 1 - kPictureInset},
                                    {0, 0.5f}, {-(kPageOverhang + kPagePictureMargin), 0},
                                    {kPageOverhang + kPagePictureMargin, 0});
-  Halo(e, previousButton, {0, 0.5f});
   Picture(previousButton, LoadSprite(e, "Images/UI/arrow_previous"));
   auto* previousPage = previousButton->AddComponent<Button>();
   Object* next = Element(e, "containerNextPage", bottomBar, {1, 0}, {1, 1}, {1, 0.5f}, {0, 0}, {kPageOverhang, 0});
@@ -324,7 +323,6 @@ void BuildMainCanvas(Engine& e, Object* canvasObject, TavikStoriesManager* manag
                            {-(kPageOverhang + kPagePictureMargin), 0}, {-(kPageOverhang + kPagePictureMargin) / 2, 0});
   Rect(mirror)->SetLocalScale({-1, 1, 1});
   Object* nextButton = Element(e, "ButtonNextPage", mirror, {0, 0}, {1, 1}, {0, 0.5f});
-  Halo(e, nextButton, {0, 0.5f});
   Picture(nextButton, LoadSprite(e, "Images/UI/arrow_next"));
   auto* nextPage = nextButton->AddComponent<Button>();
   const Container camera = BarContainer(e, "containerCamera", "ButtonCamera", bottomBar, 0, 1,
