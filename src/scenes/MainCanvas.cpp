@@ -381,9 +381,10 @@ void BuildMainCanvas(Engine& e, Object* canvasObject, TavikStoriesManager* manag
     float halfStart;
     const char* picture;
     const char* label;
+    const char* labelName;
   };
-  const SelectorValues selectors[] = {{"LanguageEN", LANGUAGES::EN, 0, "Images/UI/Language/language_en", "English"},
-                                      {"LanguageES", LANGUAGES::ES, 0.5f, "Images/UI/Language/language_es", "Español"}};
+  const SelectorValues selectors[] = {{"LanguageEN", LANGUAGES::EN, 0, "Images/UI/Language/language_en", "English", "LabelEN"},
+                                      {"LanguageES", LANGUAGES::ES, 0.5f, "Images/UI/Language/language_es", "Español", "LabelES"}};
   manager->languageSelectors.clear();
   for (const SelectorValues& v : selectors) {
     const float x = v.halfStart + kSelectorX;
@@ -393,7 +394,7 @@ void BuildMainCanvas(Engine& e, Object* canvasObject, TavikStoriesManager* manag
     Object* ring = Element(e, "iconBorder", selector, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, kRingSize);
     Picture(ring, LoadSprite(e, "Images/UI/Language/language_ring"))->raycastTarget = false;
     ring->SetActive(false);
-    Object* labelObject = Element(e, "Label", languageBubble, {v.halfStart + kLabelFromX, 0.2f},
+    Object* labelObject = Element(e, v.labelName, languageBubble, {v.halfStart + kLabelFromX, 0.2f},
                                   {v.halfStart + kLabelToX, 0.8f}, {0, 0.5f});
     auto* label = labelObject->AddComponent<Text>();
     label->text = v.label;

@@ -90,3 +90,12 @@ tavik_session(main_canvas_phone SCRIPT main_canvas.tavik LANG en_US.UTF-8 ARGS -
               OUTPUT [[warning: <ui> = UIResize - WCanvas: 222\.857]])
 tavik_session(main_canvas_tablet SCRIPT main_canvas.tavik LANG en_US.UTF-8 ARGS --device tablet
               OUTPUT [[warning: <ui> = UIResize - WCanvas: 342\.857]])
+
+# ---- the camera button from the library: the loader's message, back to the shelf ----
+tavik_session(library_camera_english SCRIPT library_camera_en.tavik LANG en_US.UTF-8)
+tavik_session(library_camera_spanish SCRIPT library_camera_es.tavik LANG es_ES.UTF-8)
+tavik_session(library_camera_phone SCRIPT library_camera_en.tavik LANG en_US.UTF-8 ARGS --device phone)
+
+# ---- the language window: Spanish chosen, stored and ringed alone ----
+tavik_session(language_spanish SCRIPT language_spanish.tavik LANG en_US.UTF-8
+              SETTINGS [[^{"LANGUAGE":{"text":"ES"},"SOUND_MODE":{"int":1}}$]])
