@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "platform/script/PointerCommands.h"
+#include "platform/script/ScriptRunner.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/gestures/SwipeDetector.h"
 #include "ui_fixture.h"
@@ -114,4 +116,21 @@ TEST_F(Swiping, APressTheInterfaceClaimedIsNoSwipe) {
   const Vec2 on = UiScene::ScreenOf(slider);
   Drag(on, on + Vec2(-600, 0));
   EXPECT_TRUE(seen.empty());
+}
+
+TEST(SwipeScripted, TheRunnersSwipesCountOnThePhoneAndTheTablet) {
+  for (const ScreenPreset& screen : {kPhonePreset, kTabletPreset}) {
+    SCOPED_TRACE(screen.name);
+    UiScene ui(screen);
+    auto* detector = ui.canvasObject->AddComponent<SwipeDetector>();
+    std::vector<D> seen;
+    detector->onSwipe.AddListener([&](D d, float) { seen.push_back(d); });
+    ScriptRunner runner(ui.engine());
+    AddPointerCommands(runner, ui.engine());
+    std::string error;
+    ASSERT_TRUE(runner.Load("swipe left\nswipe right\n", error)) << error;
+    for (int i = 0; i < 100 && runner.Tick() == ScriptRunner::Status::Running; ++i) ui.test().Frames(1);
+    EXPECT_EQ(runner.GetStatus(), ScriptRunner::Status::Passed) << runner.Failure();
+    EXPECT_EQ(seen, (std::vector<D>{D::Left, D::Right}));
+  }
 }
