@@ -4,8 +4,10 @@
 //   Main Camera     the story's paper colour
 //   CanvasLoader    a screen canvas under the main one, holding the loader (UISceneLoader)
 //     Paper         the paper background over the whole screen
-//     Drawing       a grown-up and a child playing with the cube, in the upper half
-//     TextAdvice    the safety message in large type, below the drawing
+//     Drawing       a grown-up and a child playing with the cube, in the upper part
+//     TextAdvice    the safety message in large type (the story bubbles' size), below the
+//                   drawing and above the companion, whose bar takes a fifth of a phone's
+//                   width in height but a ninth of a tablet's
 
 #include "core/TavikStoriesGlobalVariables.h"
 #include "core/UISceneLoader.h"
@@ -15,14 +17,21 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "scenes/Scenes.h"
+#include "ui/UIResize.h"
 
 using namespace platform;
 
 namespace {
 const Color kPaper = Color::Hex(0xF6EBD9);
 const Color kInk = Color::Hex(0x5A4632);  // the ink of the drawings' outlines
-constexpr int kAdviceSize = 13;           // canvas units: large type for a grown-up to read aloud
 constexpr int kLoaderCanvasOrder = -1;    // below the main canvas (0)
+
+// Where the drawing and the message go, in parts of the screen's height from the bottom.
+struct Layout {
+  float drawingFrom, drawingTo, adviceFrom, adviceTo;
+};
+constexpr Layout kTablet{0.44f, 0.84f, 0.19f, 0.43f};
+constexpr Layout kPhone{0.67f, 0.97f, 0.45f, 0.66f};
 
 Object* Element(Engine& e, const char* name, Object* parent, Vec2 anchorMin, Vec2 anchorMax) {
   Object* o = e.CreateObject<RectTransform>(name, parent->GetTransform());
@@ -43,15 +52,17 @@ void BuildLoader(Engine& e) {
   paper->color = kPaper;
   paper->raycastTarget = false;
 
-  // Between the bars: the top bar's buttons and the companion below stay clear of it.
-  auto* drawing = Element(e, "Drawing", canvasObject, {0.2f, 0.42f}, {0.8f, 0.84f})->AddComponent<Image>();
+  const Layout& at = UIResize::isTablet ? kTablet : kPhone;
+  auto* drawing = Element(e, "Drawing", canvasObject, {0.2f, at.drawingFrom}, {0.8f, at.drawingTo})->AddComponent<Image>();
   drawing->sprite = LoadSprite(e, "Images/Loader/loader_play");
   drawing->preserveAspect = true;
   drawing->raycastTarget = false;
 
-  auto* advice = Element(e, "TextAdvice", canvasObject, {0.06f, 0.18f}, {0.94f, 0.42f})->AddComponent<Text>();
-  advice->fontSize = kAdviceSize;
+  auto* advice = Element(e, "TextAdvice", canvasObject, {0.04f, at.adviceFrom}, {0.96f, at.adviceTo})->AddComponent<Text>();
+  advice->fontSize = UIResize::isTablet ? TavikStoriesGlobalVariables::initialFontSizeTextBubbleTablet
+                                        : TavikStoriesGlobalVariables::initialFontSizeTextBubblePhone;
   advice->alignment = TextAlignment::MiddleCenter;
+  advice->verticalOverflow = VerticalOverflow::Overflow;  // both lines, also on a short phone
   advice->color = kInk;
   advice->raycastTarget = false;
 

@@ -132,7 +132,7 @@ constexpr float kSliderMargin = 0.06f;
 // kept for the words being read).
 constexpr Vec2 kSelectorSize{20, 20};
 constexpr Vec2 kRingSize{25, 25};
-constexpr float kSelectorX = 0.12f, kLabelFromX = 0.22f, kLabelToX = 0.49f;  // in window widths, from the half's start
+constexpr float kSelectorX = 0.12f, kLabelFromX = 0.255f, kLabelToX = 0.495f;  // in window widths, from the half's start
 constexpr int kLabelSize = 6;
 const Color kLanguageActiveColor = Color::Hex(0x3F7D4A);
 const Color kTextColor = Color::Hex(0x5A4632);
