@@ -1,5 +1,6 @@
-// The frame that switches the library to the reader and the one that switches back, as
-// the child's chapter choice and the home button make them, headless. Warm: the pack
+// The frames that switch the library to the reader and back, as the child's chapter
+// choice and the home button make them, headless: each switch is the frame that replaces
+// the scene and the new scene's first frame, where its components start. Warm: the pack
 // keeps the pictures decoded before; cold: it forgets them first, so every picture of the
 // incoming scene is decoded again. Beside them, decoding the PNG files of the same switch
 // with libpng alone: what the cold switch cannot go below. The switch runs under the
@@ -58,9 +59,11 @@ class Storybook {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine_->Frame(kFrame);
   }
-  // One switch: the request, and the frame at whose end the scene is replaced.
+  // One switch: the request, the frame at whose end the scene is replaced, and the new
+  // scene's first frame, in which its components start (the reader reads its text then).
   void Switch(const char* scene) {
     engine_->LoadScene(scene);
+    engine_->Frame(kFrame);
     engine_->Frame(kFrame);
   }
 
