@@ -21,10 +21,16 @@ packages=(
   googletest libgtest-dev            # unit tests
   clang-14 libclang-rt-14-dev        # the second compiler, and libFuzzer with its sanitizer runtimes for tests/fuzz
   libbenchmark-dev                   # benchmarks in bench/
-  espeak-ng                          # synthesised speech for the pitch corrector's tests
-  libespeak-ng-dev                   # the same synthesiser as a library, for the benchmark's speech
+  espeak-ng                          # synthesised speech for the pitch corrector's tests; the voice benchmark's yardstick
+  libespeak-ng-dev espeak-ng-data    # the same synthesiser as a library and its voices: the content build's narration (tools/voice), the benchmark's speech
   libsoundtouch-dev                  # a time-stretcher the pitch benchmark compares against
   librubberband-dev                  # another time-stretcher the pitch benchmark compares against
+  dpkg-dev file                      # the Debian package: CPack finds the program's libraries with dpkg-shlibdeps
+  lintian                            # the Debian package's check
+  desktop-file-utils                 # desktop-file-validate: the check of the desktop entry
+  x11-utils                          # xprop: the window test reads the class of the program's window
+  appstream                          # appstreamcli validate: the check of the AppStream metadata
+  groff-base man-db                  # the manual page's check (groff -ww) and man -l to read it
 )
 
 missing=()

@@ -31,6 +31,7 @@ const char* UsageText() {
          "  --resources DIR      the resource pack (default: found beside the program)\n"
          "  --script FILE        run a scripted session; exits 0 when it passes, 1 when it fails\n"
          "  --chapter N          open the story at chapter N (1 to 4) instead of the library\n"
+         "  --version            the program's version\n"
          "  --help               this text\n";
 }
 
@@ -53,6 +54,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.fullscreen = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--seconds") {
       double s;
       if (!value(v)) return std::nullopt;

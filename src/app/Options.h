@@ -21,6 +21,7 @@ struct Options {
   std::string script;             // a scripted session to run
   int chapter = 0;                // 1 to 4: open the reader at this chapter; 0: the library
   bool help = false;
+  bool version = false;
 };
 
 // Parses argv. On a bad command line returns nullopt and sets error to a clear message.

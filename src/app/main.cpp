@@ -64,6 +64,24 @@ int main(int argc, char** argv) {
     std::cout << UsageText();
     return 0;
   }
+  if (options->version) {
+    std::cout << "tavik " << TAVIK_VERSION << "\n";
+    return 0;
+  }
+  // Without a whole pack there is nothing to show: say where it was looked for, before any
+  // window opens.
+  const fs::path pack = platform::Resources::LocatePack(options->resources);
+  if (pack.empty()) {
+    std::string looked;
+    for (const fs::path& folder : platform::Resources::PackFolders())
+      looked += (looked.empty() ? "" : " or ") + folder.string();
+    std::cerr << "tavik: no resource pack in " << looked << ": install the program again, or run with --resources DIR\n";
+    return 1;
+  }
+  if (const std::string problem = platform::Resources::CheckPack(pack); !problem.empty()) {
+    std::cerr << "tavik: " << problem << "\n";
+    return 1;
+  }
 
   std::string scriptText;
   if (!options->script.empty()) {
@@ -83,6 +101,7 @@ int main(int argc, char** argv) {
   if (!options->headless) {
     platform::SdlBackend::Options w;
     w.title = "Tavik Stories";
+    w.windowClass = TAVIK_APP_ID;  // the desktop entry's StartupWMClass
     if (!options->device.empty()) w.device = platform::FindScreenPreset(options->device);
     w.dpi = options->dpi;
     w.fullscreen = options->fullscreen;
@@ -116,7 +135,6 @@ int main(int argc, char** argv) {
   auto collect = collectAs(platform::LogLevel::Error);
   services.store = std::make_unique<platform::Store>(SettingsDir(options->dataDir) / "settings.json", collect,
                                                      collectAs(platform::LogLevel::Warning));
-  const fs::path pack = platform::Resources::LocatePack(options->resources);
   services.resources = std::make_unique<platform::Resources>(pack, collect);
   services.seed = options->seed ? *options->seed : std::random_device{}();
   platform::Engine engine(std::move(services));
@@ -143,11 +161,6 @@ int main(int argc, char** argv) {
     }
   }
   for (const platform::LogEntry& line : startupLines) engine.GetLog().Write(line.level, line.text);
-  if (pack.empty())
-    engine.GetLog().Error("the resource pack was not found; run with --resources DIR");
-  else if (!fs::is_regular_file(pack / platform::Resources::kPackMarker))
-    engine.GetLog().Error("the folder " + pack.string() + " is not a resource pack (it has no " +
-                          platform::Resources::kPackMarker + ")");
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);

@@ -7,6 +7,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
+#include "story/DialogueController.h"
 #include "story/NightShift.h"
 #include "story/StoryManager.h"
 #include "story/StoryPageController.h"
@@ -53,6 +54,7 @@ void TavikStoriesManager::Describe(platform::TypeBuilder<TavikStoriesManager>& t
       .Field("languageSelectors", &TavikStoriesManager::languageSelectors)
       .Field("storyManager", &TavikStoriesManager::storyManager)
       .Field("storyPageController", &TavikStoriesManager::storyPageController)
+      .Field("dialogueCtrl", &TavikStoriesManager::dialogueCtrl)
       .Op("ReviewPreferences", &TavikStoriesManager::ReviewPreferences)
       .Op("ReviewSound", &TavikStoriesManager::ReviewSound)
       .Op("EnableSound", &TavikStoriesManager::EnableSound)
@@ -274,6 +276,7 @@ void TavikStoriesManager::SetNightShift() {
   if (NightShift* camera = MainCameraNightShift()) camera->SetNightShift();
   if (readingOptionsCtrl) readingOptionsCtrl->SetNightShift();
   if (languageOptionsCtrl) languageOptionsCtrl->SetNightShift();
+  if (dialogueCtrl) dialogueCtrl->SetNightShift();
   SetNightShiftLinesWindows();
 }
 
@@ -282,6 +285,7 @@ void TavikStoriesManager::UnsetNightShift() {
   if (NightShift* camera = MainCameraNightShift()) camera->UnsetNightShift();
   if (readingOptionsCtrl) readingOptionsCtrl->UnsetNightShift();
   if (languageOptionsCtrl) languageOptionsCtrl->UnsetNightShift();
+  if (dialogueCtrl) dialogueCtrl->UnsetNightShift();
   UnsetNightShiftLinesWindows();
 }
 

@@ -18,6 +18,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 
+class DialogueController;
 class GlobalSoundsManager;
 class LanguageSelector;
 class StoryManager;
@@ -110,6 +111,7 @@ class TavikStoriesManager : public Singleton<TavikStoriesManager> {
   platform::Ref<TavikCanvasGroup> cgb;  // bubbleExpSegment's fade, looked up on first use
   platform::Ref<StoryManager> storyManager;  // a page set's manager, when a scene holds one
   platform::Ref<StoryPageController> storyPageController;  // its page shown
+  platform::Ref<DialogueController> dialogueCtrl;  // the companion's dialogue box
 
   // ---- entry points ----
   // Replaces the singleton's creation step: the manager is registered by the scene search

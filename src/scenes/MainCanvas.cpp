@@ -87,6 +87,7 @@ constexpr Vec2 kExperienceBubbleMin{0.1f, 0.95f}, kExperienceBubbleMax{0.9f, 1.7
 // A button's picture fills the middle 65 % of its container, as tall as a phone's
 // UIResize::hButtonBar: 18 mm on a 6-inch phone, 11 mm on the narrowest tablet.
 constexpr float kPictureInset = 0.175f;
+constexpr float kHaloInset = 0.1f;  // a button's shadow reaches a little past its picture
 constexpr Vec2 kLibraryButtonSize{26, 26};  // 16.5 mm; fits the lowest bar (27.6 on a 251-unit tablet)
 // The page buttons' containers reach this far past the screen's edges. UIResize makes them
 // as wide as half the screen less one and a half bars, 0.09 bar more than there is before
@@ -173,8 +174,10 @@ Image* Picture(Object* o, std::shared_ptr<Sprite> sprite) {
 }
 
 // The soft shadow under a button's picture, filling its container.
-void Halo(Engine& e, Object* container) {
-  Object* h = Element(e, "Halo", container, {0, 0}, {1, 1}, {0.5f, 0.5f});
+// Its pivot is the picture's, so that a picture kept to its proportions in a long strip (the
+// page buttons, drawn at the strip's start) has its shadow under it.
+void Halo(Engine& e, Object* container, Vec2 pivot = {0.5f, 0.5f}) {
+  Object* h = Element(e, "Halo", container, {kHaloInset, kHaloInset}, {1 - kHaloInset, 1 - kHaloInset}, pivot);
   Image* img = Picture(h, LoadSprite(e, "Images/UI/button_halo"));
   img->raycastTarget = false;
   img->preserveAspect = true;
@@ -326,7 +329,7 @@ void BuildMainCanvas(Engine& e, Object* canvasObject, TavikStoriesManager* manag
   Object* previousButton = Element(e, "ButtonPreviousPage", previous, {0, kPictureInset}, {1, 1 - kPictureInset},
                                    {0, 0.5f}, {-(kPageOverhang + kPagePictureMargin), 0},
                                    {kPageOverhang + kPagePictureMargin, 0});
-  Halo(e, previousButton);
+  Halo(e, previousButton, {0, 0.5f});
   Picture(previousButton, LoadSprite(e, "Images/UI/arrow_previous"));
   auto* previousPage = previousButton->AddComponent<Button>();
   Object* next = Element(e, "containerNextPage", bottomBar, {1, 0}, {1, 1}, {1, 0.5f}, {0, 0}, {kPageOverhang, 0});
@@ -335,7 +338,7 @@ void BuildMainCanvas(Engine& e, Object* canvasObject, TavikStoriesManager* manag
                            {-(kPageOverhang + kPagePictureMargin), 0}, {-(kPageOverhang + kPagePictureMargin) / 2, 0});
   Rect(mirror)->SetLocalScale({-1, 1, 1});
   Object* nextButton = Element(e, "ButtonNextPage", mirror, {0, 0}, {1, 1}, {0, 0.5f});
-  Halo(e, nextButton);
+  Halo(e, nextButton, {0, 0.5f});
   Picture(nextButton, LoadSprite(e, "Images/UI/arrow_next"));
   auto* nextPage = nextButton->AddComponent<Button>();
   const Container camera = BarContainer(e, "containerCamera", "ButtonCamera", bottomBar, 0, 1,
@@ -433,6 +436,7 @@ void BuildMainCanvas(Engine& e, Object* canvasObject, TavikStoriesManager* manag
   // with the reader's scene.
   auto* speed = audioSpeed->GetObject()->AddComponent<SliderAudioSpeedController>();
   speed->slider = audioSpeed;
+  audioSpeed->onValueChanged.AddPersistentListener(*speed, "ApplySpeed");
   BuildNarrator(e, narrator, manager, speed);
 
   // ---- the windows' controllers, on the canvas, which stays active ----
@@ -535,4 +539,5 @@ void BuildMainCanvas(Engine& e, Object* canvasObject, TavikStoriesManager* manag
     for (const char* n : {"redcap_exp", "wolf_exp", "grandmother_exp", "woodcuter_exp", "house_exp"})
       settings->imgBubbleExpSegment.push_back(LoadSprite(e, std::string("Images/UI/Experiences/") + n));
   }
+  BuildDialogueBox(e, canvasObject, manager);
 }

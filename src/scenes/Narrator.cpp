@@ -30,6 +30,7 @@ namespace {
 
 constexpr const char* kFaces[] = {"face_normal", "face_sad", "face_terrible", "face_pensive", "eyes_closed"};
 constexpr const char* kMouths[] = {"mouth_0", "mouth_1", "mouth_2", "mouth_3"};
+constexpr Vec2 kMouthPivot{0.5f, 0.375f};  // where the drawings' mouths sit, from the bottom
 
 // A layer of the face filling the companion's picture, its pictures chosen by index.
 RawImageSelect* Layer(Engine& e, const char* name, Object* companion, const std::vector<std::string>& pictures) {
@@ -62,6 +63,8 @@ void BuildNarrator(Engine& e, Object* companion, TavikStoriesManager* manager, S
   companion->AddComponent<PitchChange>();
   Layer(e, "Face", companion, Names(kFaces));
   RawImageSelect* mouth = Layer(e, "Mouth", companion, Names(kMouths));
+  // The mouth's middle, so that it opens and closes in place.
+  static_cast<RectTransform*>(mouth->GetObject()->GetTransform())->SetPivot(kMouthPivot);
   teller->ims = mouth;
   auto* speak = companion->AddComponent<Speak>();
   speak->audioToSpeak = source;

@@ -52,3 +52,9 @@ void BuildNarrator(platform::Engine& engine, platform::Object* companion, TavikS
 
 // Opens the reader at a chapter (1 to 4) on the first frame, in place of the library.
 void OpenChapterOnFirstFrame(platform::Engine& engine, int chapter);
+
+// The companion's dialogue box on the main canvas (DialogueBox.cpp): a COMPANION story
+// bubble above the bottom bar that takes no touches, with its DialogueController on
+// `canvas` (the manager's dialogueCtrl), bound to the font-size slider of the settings
+// holder. Called at the end of BuildMainCanvas.
+void BuildDialogueBox(platform::Engine& engine, platform::Object* canvas, TavikStoriesManager* manager);

@@ -12,6 +12,7 @@
 //           TouchLayer     a transparent layer that takes the page's touches
 //     Tale                 the sequencer, in a frame the size of a page's picture: the
 //                          story's bubbles hang in it, beside the figures they belong to
+//                          (StoryBubbles.cpp)
 
 #include <iterator>
 #include <memory>
@@ -24,9 +25,12 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/CanvasGroup.h"
 #include "scenes/Scenes.h"
+#include "scenes/StoryBubbles.h"
 #include "story/PageGallery.h"
 #include "story/Tale.h"
+#include "story/TavikStorySegment.h"
 
 using namespace platform;
 
@@ -67,8 +71,15 @@ void BuildPage(Engine& e, Object* parent, int number, PageGallery& gallery) {
   label->alignment = TextAlignment::MiddleCenter;
   label->color = kPageNumberColor;
   label->raycastTarget = false;
-  Object* touch = Element(e, "TouchLayer", picture, {0, 0}, {1, 1});
+  Object* touch = Element(e, "TouchLayer", picture, {0.5f, 0.5f}, {0.5f, 0.5f});
   touch->AddComponent<Image>()->color = kTouchArea;
+  auto* touchGroup = touch->AddComponent<CanvasGroup>();
+  touchGroup->alpha = 0;
+  auto* segment = touch->AddComponent<TavikStorySegment>();
+  segment->pageNumber = number;
+  segment->t = Rect(touch);
+  segment->canvasGroup = touchGroup;
+  segment->containerSegment = Rect(picture);
   page->SetActive(false);
 
   gallery.pages.push_back(page);
@@ -92,8 +103,10 @@ void BuildStoriesView(Engine& e) {
   Object* taleObject = Element(e, "Tale", canvasObject, {0.5f, 0.5f}, {0.5f, 0.5f});
   gallery->frames.push_back(Rect(taleObject));
   taleObject->AddComponent<AudioSource>()->playOnAwake = false;
+  const StoryBubbles bubbles = BuildStoryBubbles(e, taleObject);
   auto* tale = taleObject->AddComponent<Tale>();
   tale->segments_parent = pages;
+  tale->main_bubble = bubbles.main;
 }
 
 void OpenChapterOnFirstFrame(Engine& engine, int chapter) {

@@ -5,7 +5,7 @@
 
 void SliderAudioSpeedController::Describe(platform::TypeBuilder<SliderAudioSpeedController>& t) {
   using S = SliderAudioSpeedController;
-  t.Field("slider", &S::slider).Field("aso", &S::aso).Field("min", &S::min).Field("max", &S::max).Field("oldValue", &S::oldValue);
+  t.Field("slider", &S::slider).Field("aso", &S::aso).Field("min", &S::min).Field("max", &S::max).Field("oldValue", &S::oldValue).Op("ApplySpeed", &S::ApplySpeed);
 }
 
 float SliderAudioSpeedController::PitchFor(float value, float maximum, float lo, float hi) {

@@ -31,6 +31,10 @@ class SliderAudioSpeedController : public platform::Behaviour {
   // "SLIDER_POS_AUDIO_SPEED" and in SLIDER_POS_AUDIO_SPEED_APP and sets the source's
   // pitch from it; then remembers it. True when it changed. Runs every frame.
   bool ChangeSpeed();
+  // ChangeSpeed as the slider's value-changed action: the slider sits in the reading
+  // options window, which is closed (and its objects asleep) when the stored speed is
+  // restored at start.
+  void ApplySpeed() { ChangeSpeed(); }
   // Makes src the narration's source and gives it the rate of the slider's current value
   // at once (a source given later would otherwise keep its rate until the slider moves).
   void SetSource(platform::AudioSource* src);

@@ -1,5 +1,6 @@
 #include "story/Tale.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -64,14 +65,23 @@ void Tale::LoadLanguage(const std::string& code) {
   platform::Log& log = GetEngine().GetLog();
   const std::string path = std::string(TavikStoriesManager::PATH_TEXT_STORY) + code;
   db = {};
+  loaded = false;
   auto asset = GetEngine().GetResources().Load<platform::TextAsset>(path);
   if (!asset) {
     log.Error("<story> the story text '" + path + "' is missing");
     return;
   }
   std::vector<std::string> errors;
-  ParseTextDB(asset->text, db, errors);
+  loaded = ParseTextDB(asset->text, db, errors);
   for (const std::string& e : errors) log.Error("<story> the story text '" + path + "' " + e);
+  for (auto& [id, entry] : db) {
+    if (!entry.keyframes) continue;
+    auto& k = *entry.keyframes;
+    const auto earlier = [](const TKF& a, const TKF& b) { return a.t < b.t; };
+    if (std::is_sorted(k.begin(), k.end(), earlier)) continue;
+    std::stable_sort(k.begin(), k.end(), earlier);
+    log.Warning("<story> the keyframes of '" + id + "' in '" + path + "' were out of order in time; sorted");
+  }
 }
 
 platform::Transform* Tale::FindRecursive(platform::Transform* p, const std::string& s) {

@@ -14,6 +14,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Slider.h"
 #include "scenes/Scenes.h"
+#include "ar/Speak.h"
 #include "story/NightShift.h"
 #include "story/SliderAudioSpeedController.h"
 #include "story/StoryLanguageOptionsController.h"
@@ -219,4 +220,18 @@ TEST(MainCanvasOptions, TheAudioSpeedSliderStartsAtZeroForThePitchFormula) {
   slider->SetValue(5);
   s.test().Frames(1);
   EXPECT_FLOAT_EQ(s.engine().Prefs().GetFloat(M::SLIDER_POS_AUDIO_SPEED), 5);
+}
+
+TEST(MainCanvasOptions, TheNarratorSpeaksAtTheStoredSpeedFromTheFirstFrame) {
+  TestEngine::Config c;
+  c.registerScenes = true;
+  TestEngine e(c);
+  e->Prefs().SetFloat(M::SLIDER_POS_AUDIO_SPEED, 5);
+  e->LoadSceneNow(kFirstScene);
+  e.Frames(1);
+  Speak* speak = G::Instance()->companionSpeak.Get();
+  ASSERT_TRUE(speak && speak->audioToSpeak);
+  EXPECT_FLOAT_EQ(speak->audioToSpeak->pitch, 0.7f + 0.6f * 5 / 6) << "1.2, not the source's own 1";
+  auto* ctrl = G::Instance()->sliderVelocity->GetObject()->GetComponent<SliderAudioSpeedController>();
+  EXPECT_EQ(ctrl->aso.Get(), speak->audioToSpeak.Get()) << "the slider drives the narration's source";
 }

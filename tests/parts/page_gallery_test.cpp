@@ -25,8 +25,10 @@ TEST(PageGallery, KeepsOnlyThePicturesNearThePageShownAndFreesTheOthers) {
   e->ForEachObject(true, [&](Object& o) { return !(g = o.GetComponent<PageGallery>()); });
   ASSERT_TRUE(g);
   ASSERT_EQ(g->pages.size(), 15u);
-  for (const auto& image : g->pictures) EXPECT_FALSE(image->sprite) << "no page shown, nothing loaded";
+  ASSERT_TRUE(g->pages[0]->ActiveSelf()) << "the reader opens at the first chapter";
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(g->pictures[i]->sprite != nullptr, i <= 1) << "page " << i + 1;
 
+  g->pages[0]->SetActive(false);
   g->pages[6]->SetActive(true);
   e.Frames(1);
   for (int i = 0; i < 15; ++i) EXPECT_EQ(g->pictures[i]->sprite != nullptr, i >= 5 && i <= 7) << "page " << i + 1;

@@ -36,7 +36,7 @@ class WindowInput : public ::testing::Test {
  protected:
   void Open(bool scripted) {
     std::string error;
-    window_ = SdlWindow::Open({"input test", kTabletPreset, 0, false, false}, error);
+    window_ = SdlWindow::Open({"input test", kTabletPreset, 0, false, false, ""}, error);
     ASSERT_TRUE(window_) << error;
     pump_ = std::make_unique<EventPump>(*window_, scripted);
     EngineServices s;

@@ -99,3 +99,59 @@ tavik_session(library_camera_phone SCRIPT library_camera_en.tavik LANG en_US.UTF
 # ---- the language window: Spanish chosen, stored and ringed alone ----
 tavik_session(language_spanish SCRIPT language_spanish.tavik LANG en_US.UTF-8
               SETTINGS [[^{"LANGUAGE":{"text":"ES"},"SOUND_MODE":{"int":1}}$]])
+# ---- a pack without the Spanish texts, copied from the real one for the session below ----
+set(TAVIK_PACK_WITHOUT_ES ${CMAKE_CURRENT_BINARY_DIR}/session-packs/without-es)
+add_custom_command(
+  OUTPUT ${TAVIK_PACK_WITHOUT_ES}/pack.json
+  COMMAND ${CMAKE_COMMAND} -DPACK=${TAVIK_PACK_DIR} -DOUT=${TAVIK_PACK_WITHOUT_ES} "-DWITHOUT=Text Story/ES.json"
+          -P ${TAVIK_SESSIONS_SOURCE}/pack_without.cmake
+  DEPENDS tavik_pack ${TAVIK_PACK_DIR}/pack.json ${TAVIK_SESSIONS_SOURCE}/pack_without.cmake
+  COMMENT "Copying the resource pack without its Spanish texts"
+  VERBATIM)
+add_custom_target(tavik_session_packs ALL DEPENDS ${TAVIK_PACK_WITHOUT_ES}/pack.json)
+
+# ---- the version, and a pack that is not there: said before anything runs ----
+string(REPLACE "." "\\." version_pattern "${PROJECT_VERSION}")
+tavik_session(version ARGS --version OUTPUT "^tavik ${version_pattern}\n$")
+tavik_session(pack_missing STATUS 1 ARGS --resources ${TAVIK_SESSIONS_DATA}/no-such-pack
+              OUTPUT "^tavik: the resource pack [^\n]*/no-such-pack does not exist\n$")
+
+# ---- the reader, opened by --chapter N on the pack's real texts and clips ----
+# The first card, in each language, forbidding the other's.
+tavik_session(reader_opens_english SCRIPT reader_opens.tavik LANG en_US.UTF-8 ARGS --chapter 1
+              OUTPUT [[- New Bubble to show: \[chapter1_bubble\]: Chapter one\*A basket for Grandma
+]] FORBID "Capítulo")
+tavik_session(reader_opens_spanish SCRIPT reader_opens.tavik LANG es_ES.UTF-8 ARGS --chapter 1
+              OUTPUT [[- New Bubble to show: \[chapter1_bubble\]: Capítulo uno\*Una cesta para la abuela
+]] FORBID "Chapter one")
+# Narration on through the whole chapter, with its pause at the experience.
+tavik_session(chapter1_narrated SCRIPT chapter1_narrated.tavik LANG en_US.UTF-8 ARGS --chapter 1
+              FORBID "error:|NOT bubbleFixer")
+# Next with narration off, at the forest passage, asks for the forest activity.
+tavik_session(forest_by_next SCRIPT forest_by_next.tavik LANG en_US.UTF-8 ARGS --chapter 2
+              FORBID "NOT bubbleFixer")
+# Back off the start ends the story, unlocks the hub and stores it.
+tavik_session(back_to_start SCRIPT back_to_start.tavik LANG en_US.UTF-8 ARGS --chapter 1
+              SETTINGS [["VIEWED_AR_HUB":{"int":1}]])
+# Sleep mode: no experience pauses, and the end quits the application.
+tavik_session(sleep_chapter4 SCRIPT sleep_chapter4.tavik LANG en_US.UTF-8 ARGS --chapter 4
+              FORBID [[error:|GoNextSegment: [0-9]+ True|- AR
+]])
+# Narration off, and the narration switch and the bubbles touched in the middle of a passage.
+tavik_session(narration_off_waits SCRIPT narration_off_waits.tavik LANG en_US.UTF-8 ARGS --chapter 1
+              FORBID "error:")
+tavik_session(narration_toggled SCRIPT narration_toggled.tavik LANG en_US.UTF-8 ARGS --chapter 1
+              FORBID "error:")
+tavik_session(bubble_touches SCRIPT bubble_touches.tavik LANG en_US.UTF-8 ARGS --chapter 1
+              FORBID "error:")
+# The Spanish texts missing: one bubble says so, and nothing is read or unlocked.
+tavik_session(spanish_texts_missing SCRIPT spanish_texts_missing.tavik LANG es_ES.UTF-8
+              ARGS --chapter 1 --resources ${TAVIK_PACK_WITHOUT_ES}
+              FORBID "UnlockHub|DONE STORY|New Bubble to show"
+              SETTINGS [[^{"LANGUAGE":{"text":"ES"},"SOUND_MODE":{"int":1}}$]])
+# Sleep mode on and off again by taps, in the reader, on both screens (the phone's reading
+# options cover more of the bottom bar).
+foreach(device phone tablet)
+  tavik_session(sleep_switched_off_${device} SCRIPT sleep_switched_off.tavik LANG en_US.UTF-8
+                ARGS --chapter 4 --device ${device} FORBID "error:")
+endforeach()

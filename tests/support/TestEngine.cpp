@@ -14,7 +14,10 @@
 #include "platform/render/Pictures.h"
 #include "scenes/Scenes.h"
 #include "activities/draw/DDrawer.h"
+#include "story/Tale.h"
 #include "story/TavikModeSleep.h"
+#include "story/TavikStoryBubbleFixer.h"
+#include "story/TavikStorySegment.h"
 #include "ui/UIResize.h"
 
 namespace fs = std::filesystem;
@@ -30,6 +33,9 @@ void ResetClassWideValues() {
   LanguageSelector::ResetClassWideState();
   TavikReminderPlayTracking::ResetClassWideState();
   TavikModeSleep::actived = false;
+  Tale::ResetClassWideState();
+  TavikStoryBubbleFixer::ResetClassWideState();
+  TavikStorySegment::ResetClassWideState();
   DDrawer::cancel_stroke = false;
 }
 

@@ -2,7 +2,8 @@
 
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
+
+#include <nlohmann/json.hpp>
 
 namespace platform {
 
@@ -64,14 +65,47 @@ std::shared_ptr<void> Resources::LoadErased(std::type_index kind, std::string_vi
   return res;
 }
 
-fs::path Resources::LocatePack(const fs::path& given) {
-  if (!given.empty()) return given;
+std::vector<fs::path> Resources::PackFolders() {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec) return {};
-  for (const fs::path& candidate : {exe.parent_path() / "resources", exe.parent_path() / ".." / "share" / "tavik" / "resources"})
+  const fs::path bin = exe.parent_path();
+  return {bin / "resources", (bin / ".." / "share" / "tavik" / "resources").lexically_normal()};
+}
+
+fs::path Resources::LocatePack(const fs::path& given) {
+  if (!given.empty()) return given;
+  const std::vector<fs::path> folders = PackFolders();
+  std::error_code ec;
+  for (const fs::path& candidate : folders)
     if (IsPack(candidate)) return fs::weakly_canonical(candidate, ec);
+  for (const fs::path& candidate : folders)
+    if (fs::is_directory(candidate, ec)) return candidate;
   return {};
+}
+
+std::string Resources::CheckPack(const fs::path& folder) {
+  const std::string named = "the resource pack " + folder.string();
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return named + " does not exist";
+  const fs::path marker = folder / kPackMarker;
+  if (!fs::is_regular_file(marker, ec))
+    return named + " is not whole: it has no " + kPackMarker + ", which the content build writes last";
+  std::ifstream in(marker, std::ios::binary);
+  const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) return named + " has a " + kPackMarker + " that is not a JSON object";
+  const auto files = doc.find("files");
+  if (files == doc.end()) return {};
+  if (!files->is_array()) return named + " has a " + kPackMarker + " whose \"files\" is not a list";
+  std::vector<std::string> missing;
+  for (const nlohmann::json& file : *files)
+    if (!file.is_string() || !fs::is_regular_file(folder / file.get<std::string>(), ec))
+      missing.push_back(file.is_string() ? file.get<std::string>() : file.dump());
+  if (missing.empty()) return {};
+  std::string problem = named + " is incomplete: " + missing.front();
+  if (const size_t others = missing.size() - 1; others > 0)
+    return problem + " and " + std::to_string(others) + (others == 1 ? " other file are" : " other files are") + " missing";
+  return problem + " is missing";
 }
 
 }  // namespace platform

@@ -63,11 +63,19 @@ class Resources {
     cache_.erase(std::string(typeid(T).name()) + '\n' + std::string(path));
   }
 
-  // The pack to use: the given folder if not empty, else the first of
-  // <folder of the program>/resources and <folder of the program>/../share/tavik/resources
-  // that holds a pack. Empty when none does.
+  // Where a program looks for its pack when none is given, in order:
+  // <folder of the program>/resources (a build tree) and
+  // <folder of the program>/../share/tavik/resources (an installed program).
+  static std::vector<std::filesystem::path> PackFolders();
+  // The pack to use: the given folder if not empty, else the first of PackFolders() that
+  // holds a pack, else the first of them that exists (a pack that lost its marker, for
+  // CheckPack to name). Empty when none exists.
   static std::filesystem::path LocatePack(const std::filesystem::path& given);
-  // The file that marks a folder as a pack.
+  // Why the folder cannot serve as the pack, in one sentence naming it: it has no marker,
+  // its marker cannot be read, or files the marker lists are missing. Empty when it is whole.
+  static std::string CheckPack(const std::filesystem::path& folder);
+  // The file that marks a folder as a pack, written last by the content build: a JSON
+  // object whose "files" array lists the pack's files (paths relative to the pack).
   static constexpr const char* kPackMarker = "pack.json";
 
  private:

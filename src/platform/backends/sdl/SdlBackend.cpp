@@ -87,7 +87,7 @@ struct SdlBackend::Impl {
 };
 
 std::unique_ptr<SdlBackend> SdlBackend::Open(const Options& o, std::string& error) {
-  auto window = SdlWindow::Open({o.title, o.device, o.dpi, o.fullscreen, !o.scripted}, error);
+  auto window = SdlWindow::Open({o.title, o.device, o.dpi, o.fullscreen, !o.scripted, o.windowClass}, error);
   if (!window) return nullptr;
   try {
     return std::unique_ptr<SdlBackend>(new SdlBackend(std::make_unique<Impl>(std::move(window), o)));

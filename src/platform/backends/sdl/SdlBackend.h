@@ -49,6 +49,7 @@ class SdlBackend {
  public:
   struct Options {
     std::string title;
+    std::string windowClass;             // links the window to its desktop entry (SdlWindow.h)
     std::optional<ScreenPreset> device;  // stand for this device's screen; nullopt: the window's own
     float dpi = 0;                       // > 0 overrides the density
     bool fullscreen = false;

@@ -76,6 +76,14 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& o, std::string& 
   // A window that loses its focus in full screen stays, as a child's app would.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_VIDEODRIVER, VideoDrivers().c_str());
+  // SDL takes the window's class from the environment when its video starts (SDL 2.26
+  // has no hint for it); overwrite 0 leaves a value the user set.
+  if (!o.windowClass.empty()) {
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", o.windowClass.c_str(), 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", o.windowClass.c_str(), 0);
+  }
+  // The name volume controls and screensaver inhibitors show.
+  SDL_SetHint(SDL_HINT_APP_NAME, o.title.c_str());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = kNoDisplay;
     return nullptr;

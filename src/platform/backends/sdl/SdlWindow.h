@@ -24,6 +24,10 @@ struct WindowOptions {
   float dpi = 0;                       // > 0 overrides the density
   bool fullscreen = false;
   bool vsync = true;
+  // The window's class (X11) or application id (Wayland), by which a desktop links the
+  // window to its desktop entry; "": SDL's own (the program's file name). An
+  // SDL_VIDEO_X11_WMCLASS or SDL_VIDEO_WAYLAND_WMCLASS set in the environment still wins.
+  std::string windowClass;
 };
 
 class SdlWindow {
