@@ -3,13 +3,14 @@
 #include "core/TavikStoriesGlobalVariables.h"
 #include "core/TavikStoriesManager.h"
 #include "platform/engine/Engine.h"
+#include "story/DialogueController.h"
 
 void ButtonHome::GoHome() {
   platform::Engine& e = GetEngine();
   const std::string scene = e.ActiveScene() ? e.ActiveScene()->Name() : std::string();
   TavikStoriesManager* manager = TavikStoriesManager::Instance();
   if (!manager) return;
-  // The dialogue box is hidden here too once it is on the main canvas.
+  if (manager->dialogueCtrl) manager->dialogueCtrl->HideAllDialogue();
   manager->ShowBubbleExpSegment(false);
   if (scene == "stories_view" || scene == "activity_forest") {
     manager->LoadHomeSceneFromStory();

@@ -3,6 +3,7 @@
 #include "ar/Speak.h"
 #include "core/TavikStoriesGlobalVariables.h"
 #include "core/TavikStoriesManager.h"
+#include "story/DialogueController.h"
 
 void LanguageSelector::Describe(platform::TypeBuilder<LanguageSelector>& t) {
   t.Field("language", &LanguageSelector::language)
@@ -19,7 +20,10 @@ void LanguageSelector::selectLanguage() {
   // The companion's sentence in the old language stops here; the reader says its passage
   // again in the new one.
   if (Speak* speak = TavikStoriesGlobalVariables::Instance()->companionSpeak.Get()) speak->StopVoiceSeq();
-  if (TavikStoriesManager* manager = TavikStoriesManager::Instance()) manager->setLanguage(language);
+  if (TavikStoriesManager* manager = TavikStoriesManager::Instance()) {
+    if (manager->dialogueCtrl) manager->dialogueCtrl->HideAllDialogue();
+    manager->setLanguage(language);
+  }
   SetElementSelected();
 }
 

@@ -3,7 +3,7 @@
 //
 // Choosing (selectLanguage) sets the class-wide changeLanguage, which the story reader
 // reads and clears (it then reads its passage again in the new language); stops the
-// companion's sentence in the old language; makes the manager's language this one
+// companion's sentence in the old language and hides its box; makes the manager's language this one
 // (setLanguage marks every selector and refreshes every TextLanguage); and marks this
 // selector. A selected selector shows its ring (iconBorder) and its label in
 // langActiveColor, a deselected one hides the ring and writes the label in

@@ -9,6 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/ui/RawImage.h"
 #include "story/Storyteller.h"
+#include "story/Tale.h"
 #include "ui/ScreenOverlayHelper.h"
 
 namespace {
@@ -116,7 +117,10 @@ void TavikStoriesManager::ReturnFromFailedLoad(const std::string& failed, const 
     // The reader resumes: at the next segment after an experience it could not open, as
     // the experience's next-segment button would take it there.
     TavikStoriesGlobalVariables::fromARStorie = true;
-    if (failed == "camera_ar" || failed == "activity_forest") NARRATION_MODE_APP = ACTIVED_NARRATION_MODE_APP;
+    if (failed == "camera_ar" || failed == "activity_forest") {
+      ++Tale::segment_index;
+      NARRATION_MODE_APP = ACTIVED_NARRATION_MODE_APP;
+    }
     LoadDirect(settings.storyViewScene);
   } else if (from == settings.homeScene) {
     LoadDirect(settings.homeScene);

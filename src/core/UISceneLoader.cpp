@@ -2,6 +2,7 @@
 
 #include "core/TavikStoriesManager.h"
 #include "platform/engine/Engine.h"
+#include "story/DialogueController.h"
 
 void UISceneLoader::Describe(platform::TypeBuilder<UISceneLoader>& t) {
   t.Field("MINIMUN_TIME", &UISceneLoader::MINIMUN_TIME)
@@ -14,7 +15,7 @@ void UISceneLoader::Describe(platform::TypeBuilder<UISceneLoader>& t) {
 void UISceneLoader::OnStart() {
   TavikStoriesManager* manager = TavikStoriesManager::Instance();
   if (manager) {
-    // The dialogue box is hidden here too once it is on the main canvas.
+    if (manager->dialogueCtrl) manager->dialogueCtrl->HideAllDialogue();
     manager->HideButtonBack();
     manager->Enable2DCompanion(true);
   }

@@ -45,7 +45,7 @@ class UISceneLoader : public platform::Behaviour {
   bool doneTime = false, doneAsync = false;
   std::shared_ptr<platform::SceneLoad> async;  // not copied: the pending load of a run
 
-  // Hides the back button, shows the companion, writes the message
+  // Hides the dialogue box and the back button, shows the companion, writes the message
   // in the manager's language and starts the background load of nextScene.
   void OnStart() override;
   // Counts the time; once it reached MINIMUN_TIME and the load is under way, lets it

@@ -6,6 +6,7 @@
 #include "core/TavikStoriesManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Transform.h"
+#include "story/DialogueController.h"
 #include "story/StoryPageController.h"
 #include "ui/GlobalSoundsManager.h"
 #include "ui/ScreenOverlayHelper.h"
@@ -56,6 +57,7 @@ void StoryManager::OnStart() {
   if (platform::Button* back = settings.storiesViewPreviousPage.Get())
     back->onClick.AddListener(*this, [this] { ShowPreviousPage(); });
   if (!manager) return;
+  if (manager->dialogueCtrl) manager->dialogueCtrl->setLastFontSizeSliderValue();
   if (current_page >= 0 && current_page < static_cast<int>(pagesCtrl.size()))
     manager->setStoryPageController(pagesCtrl[static_cast<size_t>(current_page)].Get());
   if (manager->screenOverlayHelper) manager->screenOverlayHelper->FadeOutOverlay();

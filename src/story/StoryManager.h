@@ -5,7 +5,8 @@
 //
 // When created it shows only the page numbered 1. When it starts it leaves night mode,
 // takes the swipes of the detector on its object, adds its page turns to the reader's
-// page buttons (their other actions stay; its own go with it), registers the page shown
+// page buttons (their other actions stay; its own go with it), resets the font-size
+// slider to the last value the dialogue box used, registers the page shown
 // and itself with the manager and fades the screen overlay out. A left swipe shows the
 // next page, a right one the previous; next on the last page and back on the first do
 // nothing. Without pages it registers no page. Main thread only.

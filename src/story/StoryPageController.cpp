@@ -17,6 +17,7 @@ void StoryPageController::Describe(platform::TypeBuilder<StoryPageController>& t
       .Field("fontSizeBase", &S::fontSizeBase)
       .Field("alterFontSize", &S::alterFontSize)
       .Field("maxFadeDistance", &S::maxFadeDistance)
+      .Field("dialogueCtrl", &S::dialogueCtrl)
       .Field("t", &S::t)
       .Field("initPos", &S::initPos)
       .Field("spriteRdr", &S::spriteRdr)
@@ -30,6 +31,7 @@ void StoryPageController::Describe(platform::TypeBuilder<StoryPageController>& t
 
 void StoryPageController::OnCreate() {
   t = GetTransform();
+  if (TavikStoriesManager* manager = TavikStoriesManager::Instance()) dialogueCtrl = manager->dialogueCtrl;
   txtLang = GetComponent<TextLanguage>();
 }
 
@@ -38,6 +40,7 @@ void StoryPageController::OnStart() {
   placed_ = true;
   spriteRdr = GetComponent<platform::SpriteRenderer>();
   if (spriteRdr) c = spriteRdr->color;
+  if (DialogueController* box = dialogueCtrl.Get()) box->ShowCompanionBubble();
 }
 
 void StoryPageController::OnEnable() {

@@ -2,9 +2,11 @@
 // One page of a StoryManager's set: a sprite with a collider that the finger drags
 // sideways, fading as it goes from its place (transparent at maxFadeDistance world units
 // or more), and that returns opaque to its place when let go. Pressing it closes the
-// reading options and the language window. Main thread only.
+// reading options and the language window; when it starts it shows the companion's
+// dialogue box. Main thread only.
 
 #include "core/TextLanguage.h"
+#include "story/DialogueController.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Math.h"
@@ -23,6 +25,7 @@ class StoryPageController : public platform::Behaviour {
   float maxFadeDistance = 4;
 
   // ---- taken at creation and start ----
+  platform::Ref<DialogueController> dialogueCtrl;  // the manager's dialogue box
   platform::Ref<platform::Transform> t;
   platform::Vec3 initPos{0, 0, 0};
   platform::Ref<platform::SpriteRenderer> spriteRdr;

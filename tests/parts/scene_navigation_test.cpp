@@ -17,6 +17,7 @@
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Text.h"
 #include "scenes/Scenes.h"
+#include "story/Tale.h"
 #include "support/TestEngine.h"
 #include "ui/ScreenOverlayHelper.h"
 #include "ui/UIScreenRelativePosition.h"
@@ -107,6 +108,7 @@ TEST_F(Navigation, FromTheReaderAnExperienceThatCannotOpenResumesTheReaderAtTheN
     Open("stories_view");
     M::ACTIVED_NARRATION_MODE_APP = true;
     M::NARRATION_MODE_APP = false;  // the reader paused for the experience
+    Tale::segment_index = 13;
     G::fromARStorie = false;
     e_.Log().Clear();
     if (std::string(target) == "camera_ar")
@@ -122,6 +124,7 @@ TEST_F(Navigation, FromTheReaderAnExperienceThatCannotOpenResumesTheReaderAtTheN
     EXPECT_TRUE(e_.Log().Contains(std::string("scene '") + target + "' could not be loaded"));
     EXPECT_TRUE(G::fromARStorie);
     EXPECT_TRUE(M::NARRATION_MODE_APP) << "narration runs again as the user set it";
+    EXPECT_EQ(Tale::segment_index, 14) << "at the next passage";
     e_.Frames(2);
     EXPECT_EQ(Scene(), "stories_view") << "once back, it stays";
   }
@@ -206,11 +209,13 @@ TEST_F(Navigation, AFailedDirectLoadUncoversTheScreenAndReloadsWhereItCameFrom) 
   Open("stories_view");
   G::Instance()->homeScene = "no_library";
   G::fromARStorie = false;
+  Tale::segment_index = 5;
   e_.Log().Clear();
   manager().LoadHomeSceneFromStory();
   e_.Frames(3);
   EXPECT_EQ(Scene(), "stories_view");
   EXPECT_TRUE(G::fromARStorie);
+  EXPECT_EQ(Tale::segment_index, 5) << "where it was, not the next passage";
   EXPECT_FALSE(e_.Log().Contains("SetUIHomeModeView"));
 }
 

@@ -155,3 +155,14 @@ foreach(device phone tablet)
   tavik_session(sleep_switched_off_${device} SCRIPT sleep_switched_off.tavik LANG en_US.UTF-8
                 ARGS --chapter 4 --device ${device} FORBID "error:")
 endforeach()
+
+# ---- the camera button in the reader: the loader's message, back at the next passage ----
+tavik_session(reader_camera_english SCRIPT reader_camera_en.tavik LANG en_US.UTF-8 ARGS --chapter 1)
+tavik_session(reader_camera_spanish SCRIPT reader_camera_es.tavik LANG es_ES.UTF-8 ARGS --chapter 1)
+# The whole story with the camera button at every experience and the forest by itself.
+tavik_session(whole_story_camera SCRIPT whole_story_camera.tavik LANG en_US.UTF-8 ARGS --chapter 1
+              SETTINGS [["VIEWED_AR_HUB":{"int":1}]])
+# The home button from the reader; Spanish chosen while the reader waits.
+tavik_session(home_button SCRIPT home_button.tavik LANG en_US.UTF-8 ARGS --chapter 1)
+tavik_session(reader_language SCRIPT reader_language.tavik LANG en_US.UTF-8 ARGS --chapter 1
+              SETTINGS [["LANGUAGE":{"text":"ES"}]])
