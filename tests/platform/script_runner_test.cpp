@@ -501,13 +501,14 @@ TEST(ScriptQuit, TheSessionEndsAtAQuitOnlyWhereTheScriptExpectsIt) {
 // ---- waiting for a log line, and objects named by path ----------------------------------
 
 TEST(ScriptWaitLog, WaitsForALineLaterThanTheCursorAndFailsAfterItsSeconds) {
-  Session s;
-  s.EveryFrame([&s](uint64_t f) {
-    if (f == 30) s.engine().GetLog().Info("the door opens");
-  });
-  EXPECT_EQ(s.Run("wait-log \"door opens\" 1\nexpect-no-log \"door opens\""), Status::Passed);
-  EXPECT_NEAR(static_cast<double>(s.frames()), 30, 1) << "ends on the frame the line came";
-
+  {
+    Session s;  // one engine at a time: this one goes before the next is made
+    s.EveryFrame([&s](uint64_t f) {
+      if (f == 30) s.engine().GetLog().Info("the door opens");
+    });
+    EXPECT_EQ(s.Run("wait-log \"door opens\" 1\nexpect-no-log \"door opens\""), Status::Passed);
+    EXPECT_NEAR(static_cast<double>(s.frames()), 30, 1) << "ends on the frame the line came";
+  }
   Session late;
   EXPECT_EQ(late.Run("wait-log \"never\" 0.5"), Status::Failed);
   EXPECT_NE(late.runner().Failure().find("within 0.5 s"), std::string::npos) << late.runner().Failure();
