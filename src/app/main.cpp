@@ -199,6 +199,7 @@ int main(int argc, char** argv) {
       std::cerr << "script " << options->script << " passed\n";
     }
   }
+  if (status == 0) status = engine.ExitStatus();
   // Settings that cannot be saved are lost when the program ends: say so, and fail.
   platform::Store& prefs = engine.Prefs();
   if (!prefs.Flush() && !prefs.SaveFailure().empty()) {

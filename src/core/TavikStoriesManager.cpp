@@ -1,11 +1,16 @@
 #include "core/TavikStoriesManager.h"
 
+#include "core/LanguageSelector.h"
 #include "core/TavikStoriesGlobalVariables.h"
+#include "core/TextLanguage.h"
+#include "core/UISceneLoader.h"
 #include "platform/engine/Camera.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "story/DialogueController.h"
 #include "story/NightShift.h"
+#include "story/StoryManager.h"
+#include "story/StoryPageController.h"
 #include "story/Storyteller.h"
 #include "ui/ScreenOverlayHelper.h"
 #include "ui/TavikCanvasGroup.h"
@@ -46,6 +51,9 @@ void TavikStoriesManager::Describe(platform::TypeBuilder<TavikStoriesManager>& t
       .Field("comStoryteller", &TavikStoriesManager::comStoryteller)
       .Field("screenOverlayHelper", &TavikStoriesManager::screenOverlayHelper)
       .Field("cgb", &TavikStoriesManager::cgb)
+      .Field("languageSelectors", &TavikStoriesManager::languageSelectors)
+      .Field("storyManager", &TavikStoriesManager::storyManager)
+      .Field("storyPageController", &TavikStoriesManager::storyPageController)
       .Field("dialogueCtrl", &TavikStoriesManager::dialogueCtrl)
       .Op("ReviewPreferences", &TavikStoriesManager::ReviewPreferences)
       .Op("ReviewSound", &TavikStoriesManager::ReviewSound)
@@ -70,7 +78,10 @@ void TavikStoriesManager::Describe(platform::TypeBuilder<TavikStoriesManager>& t
       .Op("LoadDrawActivity", &TavikStoriesManager::LoadDrawActivity)
       .Op("LoadForestActivity", &TavikStoriesManager::LoadForestActivity)
       .Op("LoadReadingComprehensionActivity", &TavikStoriesManager::LoadReadingComprehensionActivity)
-      .Op("LoadARScene", &TavikStoriesManager::LoadARScene);
+      .Op("LoadARScene", &TavikStoriesManager::LoadARScene)
+      .Op("SeTypeExperienceStorie", &TavikStoriesManager::SeTypeExperienceStorie)
+      .Op("lockStorySwipe", &TavikStoriesManager::lockStorySwipe)
+      .Op("unlockStorySwipe", &TavikStoriesManager::unlockStorySwipe);
 }
 
 void TavikStoriesManager::ResetClassWideState() {
@@ -97,6 +108,35 @@ void TavikStoriesManager::OnStart() {
   globalSoundsManager = GetComponent<GlobalSoundsManager>();
   EnableBackgroundUICameraARMode(false);
   SetCubes();
+  // A direct load of the manager's that fails takes the child back (the loader's own
+  // requests come back through ReturnFromFailedLoad).
+  loadFailureListener_ = GetEngine().AddSceneLoadFailureListener([this](const platform::SceneLoadFailure& f) {
+    if (directFrom_.empty() && recovering_ == Recovery::None) return;  // not a load of ours
+    const std::string from = directFrom_;
+    ReturnFromFailedLoad(f.scene, from);
+  });
+}
+
+void TavikStoriesManager::OnDestroy() {
+  if (loadFailureListener_) GetEngine().RemoveSceneLoadFailureListener(loadFailureListener_);
+  loadFailureListener_ = 0;
+  Singleton<TavikStoriesManager>::OnDestroy();
+}
+
+const platform::Template* TavikStoriesManager::GetStorySelected() const {
+  return story_selected.empty() ? nullptr : GetEngine().LoadTemplate(story_selected);
+}
+
+void TavikStoriesManager::setStoryPageController(StoryPageController* page) { storyPageController = page; }
+void TavikStoriesManager::setStoryManager(StoryManager* m) { storyManager = m; }
+StoryManager* TavikStoriesManager::getStoryManager() const { return storyManager.Get(); }
+
+void TavikStoriesManager::lockStorySwipe() {
+  if (StoryManager* m = storyManager.Get()) m->lockSwipe();
+}
+
+void TavikStoriesManager::unlockStorySwipe() {
+  if (StoryManager* m = storyManager.Get()) m->unlockSwipe();
 }
 
 // ---- preferences -------------------------------------------------------------------
@@ -178,7 +218,14 @@ void TavikStoriesManager::setLanguage(LANGUAGES l) {
   lang = l;
   LANGUAGE_APP = l;
   GetEngine().Prefs().SetString(LANGUAGE, LanguageCode(l));
-  // The language selectors and the translated texts join here with the localisation.
+  for (size_t i = 0; i < languageSelectors.size(); ++i)
+    if (LanguageSelector* selector = languageSelectors[i].Get()) {
+      if (static_cast<int>(i) == static_cast<int>(l))
+        selector->SetElementSelected();
+      else
+        selector->SetElementDeselected();
+    }
+  for (TextLanguage* text : GetEngine().FindObjectsOfType<TextLanguage>()) text->updateText();
 }
 
 // ---- sound ---------------------------------------------------------------------------

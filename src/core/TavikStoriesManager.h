@@ -4,6 +4,7 @@
 // store; the preference keys of the whole system; language, sound, night and sleep mode;
 // the cube face table.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,12 +12,17 @@
 #include "core/Singleton.h"
 #include "core/TavikCube.h"
 #include "platform/anim/Animator.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/Sequence.h"
+#include "platform/engine/Template.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 
 class DialogueController;
 class GlobalSoundsManager;
+class LanguageSelector;
+class StoryManager;
+class StoryPageController;
 class NightShift;
 class ScreenOverlayHelper;
 class Storyteller;
@@ -77,8 +83,12 @@ class TavikStoriesManager : public Singleton<TavikStoriesManager> {
 
   // ---- fields set in the scene ----
   LANGUAGES lang = LANGUAGES::EN;  // kept equal to LANGUAGE_APP
-  platform::Ref<platform::Object> initialStory;
-  platform::Ref<platform::Object> story_selected;
+  // The book the library selected, as the path of its registered object template: a
+  // template outlives the library's scene, where an object of it would not.
+  std::string initialStory;
+  std::string story_selected;
+  // The language window's selectors: [0] English, [1] Spanish (either may be missing).
+  std::vector<platform::Ref<LanguageSelector>> languageSelectors;
   platform::Ref<UIResize> uiResize;
   std::vector<platform::Ref<platform::Object>> uiHomeOptions, uiStoryOptions, uiCameraAROnlyOptions,
       uiCameraARStorieOptions, uiInitialElements;
@@ -99,6 +109,8 @@ class TavikStoriesManager : public Singleton<TavikStoriesManager> {
   platform::Ref<Storyteller> comStoryteller;  // the narrator's face
   platform::Ref<ScreenOverlayHelper> screenOverlayHelper;  // full-screen fades
   platform::Ref<TavikCanvasGroup> cgb;  // bubbleExpSegment's fade, looked up on first use
+  platform::Ref<StoryManager> storyManager;  // a page set's manager, when a scene holds one
+  platform::Ref<StoryPageController> storyPageController;  // its page shown
   platform::Ref<DialogueController> dialogueCtrl;  // the companion's dialogue box
 
   // ---- entry points ----
@@ -106,7 +118,11 @@ class TavikStoriesManager : public Singleton<TavikStoriesManager> {
   // of the first Instance(), and kept across loads because it shares its object with the
   // global sound manager, whose creation step marks that object persistent.
   void OnCreate() override;
+  // Selects the initial book, fills the cube table and starts watching failed loads.
   void OnStart() override;
+  // Notices a scene that loaded: a way back after a failed load has succeeded.
+  void OnUpdate() override;
+  void OnDestroy() override;
 
   // ---- preferences ----
   // Reads every key into the class-wide state and applies it; the font-size and
@@ -114,7 +130,9 @@ class TavikStoriesManager : public Singleton<TavikStoriesManager> {
   void ReviewPreferences();
   // First-start language choice from the system language.
   void DetectLanguage();
-  // Makes lang current, stores it, marks the language selectors, refreshes translated texts.
+  // Makes lang current, stores it, marks the language selectors there are (selector 0
+  // English, 1 Spanish: the current one selected, the other deselected) and refreshes
+  // every active TextLanguage.
   void setLanguage(LANGUAGES lang);
 
   // ---- sound ----
@@ -146,8 +164,18 @@ class TavikStoriesManager : public Singleton<TavikStoriesManager> {
   void SetRangeSliderFontSize();
 
   // ---- the library's selection ----
-  void SetStorySelected(platform::Object* story) { story_selected = story; }
-  platform::Object* GetStorySelected() const { return story_selected.Get(); }
+  // The selected book by its template path; GetStorySelected is null when no template of
+  // that path is registered (or none was selected).
+  void SetStorySelected(const std::string& path) { story_selected = path; }
+  const platform::Template* GetStorySelected() const;
+
+  // ---- page navigation (a StoryManager's page set) ----
+  void setStoryPageController(StoryPageController* page);
+  void setStoryManager(StoryManager* m);
+  StoryManager* getStoryManager() const;
+  // Switch the page set's swipes off and on (nothing without a page set).
+  void lockStorySwipe();
+  void unlockStorySwipe();
 
   // ---- the cube ----
   void SetCubes();
@@ -217,6 +245,21 @@ class TavikStoriesManager : public Singleton<TavikStoriesManager> {
   void LoadForestActivity();
   void LoadReadingComprehensionActivity();
   void LoadARScene();
+  // The AR/VR button's persistent action: from the library it opens the AR camera (its
+  // added actions removed); elsewhere it marks that the reader is to resume afterwards.
+  void SeTypeExperienceStorie();
+
+  // ---- loads that fail ----
+  // A load through the loader could not be made (failed: the scene asked for, empty for
+  // none; from: the scene that asked). Back to the reader at the next segment when the
+  // reader asked for the AR camera or the forest; else back to `from` by its usual route
+  // (library and reader directly, others through the loader); to the library when there
+  // is no target or no way back, or the way back fails too; when even the library fails,
+  // one error and the application ends with status 1.
+  void ReturnFromFailedLoad(const std::string& failed, const std::string& from);
+  // Watches a load the loader let activate: the loader is gone by the time a builder
+  // that throws is seen.
+  void FollowLoaderRequest(std::shared_ptr<platform::SceneLoad> load, const std::string& from);
 
   // Puts every class-wide value back to its initial value, as at a fresh process start.
   static void ResetClassWideState();
@@ -232,5 +275,14 @@ class TavikStoriesManager : public Singleton<TavikStoriesManager> {
   void LoadThroughLoader(const std::string& scene);
   // Stops the companion's speech and, with face, puts the narrator's face back to normal.
   void LeaveScene(bool face);
+  // A direct load that remembers where it came from; false when it failed at once.
+  bool LoadDirect(const std::string& scene);
+  platform::Sequence Following(std::shared_ptr<platform::SceneLoad> load, std::string from);
+  // Where a failure's way back stands: none under way, going back, going to the library.
+  enum class Recovery { None, Back, Library };
+  Recovery recovering_ = Recovery::None;  // not copied: a run
+  std::string directFrom_;  // not copied: the scene a direct load under way came from
+  const platform::Scene* seenScene_ = nullptr;  // not copied: the scene last seen loaded
+  int loadFailureListener_ = 0;  // not copied: a run
   platform::ActionId backListener_ = 0;  // the back button's action for "GO_TO_AR" (not copied: a run)
 };

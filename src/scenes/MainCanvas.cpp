@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ButtonHome.h"
+#include "core/LanguageSelector.h"
 #include "core/TavikStoriesGlobalVariables.h"
 #include "core/TavikStoriesManager.h"
 #include "platform/anim/Animator.h"
@@ -43,6 +45,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 #include "scenes/Scenes.h"
 #include "story/SliderAudioSpeedController.h"
 #include "story/StoryLanguageOptionsController.h"
@@ -124,7 +127,16 @@ constexpr float kAudioSpeedMin = 0, kAudioSpeedMax = 6, kAudioSpeedStart = 3;
 // Each slider fills its half of the reading window but for 6 % of the window's width at
 // either end.
 constexpr float kSliderMargin = 0.06f;
-constexpr Vec2 kSelectorSize{20, 20};  // a language selector, 12.7 mm, in the middle of its half
+// A language selector, 12.7 mm, at the left of its half of the window, its label (the
+// language's own name) beside it; the ring a little wider than the picture. The chosen
+// language's label in the forest green, the others in the ink (the highlight's blue is
+// kept for the words being read).
+constexpr Vec2 kSelectorSize{20, 20};
+constexpr Vec2 kRingSize{25, 25};
+constexpr float kSelectorX = 0.12f, kLabelFromX = 0.255f, kLabelToX = 0.495f;  // in window widths, from the half's start
+constexpr int kLabelSize = 6;
+const Color kLanguageActiveColor = Color::Hex(0x3F7D4A);
+const Color kTextColor = Color::Hex(0x5A4632);
 // The switches: a knob (its picture) sliding along a track twice its width less a little,
 // in the band below the sliders. The knob's x runs from 0.02 knob widths (on, at the
 // left) to 0.9 (off, at the right): SwitchController moves it by 0.88 widths.
@@ -302,6 +314,8 @@ void BuildMainCanvas(Engine& e, Object* canvasObject, TavikStoriesManager* manag
   library->AddComponent<Button>();
   const Container home =
       BarContainer(e, "containerHome", "ButtonHome", topBar, 0, 0, LoadSprite(e, "Images/UI/button_home"));
+  home.button->GetComponent<Button>()->onClick.AddPersistentListener(*home.button->AddComponent<ButtonHome>(),
+                                                                       "GoHome");
   const Container language = BarContainer(e, "containerLanguage", "ButtonLanguage", topBar, 1, 1,
                                           LoadSprite(e, "Images/UI/button_language"));
   const Container reading = BarContainer(e, "containerReading", "ButtonReading", topBar, 1, 1,
@@ -344,6 +358,8 @@ void BuildMainCanvas(Engine& e, Object* canvasObject, TavikStoriesManager* manag
   expGroup->blocksRaycasts = false;
   Faded(expBubble);
   expBubble->SetActive(false);
+  // The camera button's own action, which stays when the reader swaps the added ones.
+  camera.button->GetComponent<Button>()->onClick.AddPersistentListener(*manager, "SeTypeExperienceStorie");
   auto* cameraAnim = camera.button->AddComponent<Animator>();
   cameraAnim->LoadController("Animations/button_arvr");
   const std::shared_ptr<Sprite> soundOn = LoadSprite(e, "Images/UI/sound_on");
@@ -360,10 +376,39 @@ void BuildMainCanvas(Engine& e, Object* canvasObject, TavikStoriesManager* manag
   const Window languageWindow =
       BuildWindow(e, "LanguageOptions", "LanguageOptionsTail", "LanguageOptionsLine", canvasObject, kLanguageWindow);
   Object* languageBubble = languageWindow.resize->GetObject();
-  for (const auto& [name, x] : {std::pair{"LanguageEN", 0.25f}, std::pair{"LanguageES", 0.75f}}) {
-    Object* selector = Element(e, name, languageBubble, {x, 0.5f}, {x, 0.5f}, {0.5f, 0.5f}, kSelectorSize);
-    Picture(selector, nullptr);
-    selector->AddComponent<Button>();
+  struct SelectorValues {
+    const char* name;
+    LANGUAGES language;
+    float halfStart;
+    const char* picture;
+    const char* label;
+    const char* labelName;
+  };
+  const SelectorValues selectors[] = {{"LanguageEN", LANGUAGES::EN, 0, "Images/UI/Language/language_en", "English", "LabelEN"},
+                                      {"LanguageES", LANGUAGES::ES, 0.5f, "Images/UI/Language/language_es", "Español", "LabelES"}};
+  manager->languageSelectors.clear();
+  for (const SelectorValues& v : selectors) {
+    const float x = v.halfStart + kSelectorX;
+    Object* selector = Element(e, v.name, languageBubble, {x, 0.5f}, {x, 0.5f}, {0.5f, 0.5f}, kSelectorSize);
+    Picture(selector, LoadSprite(e, v.picture));
+    auto* button = selector->AddComponent<Button>();
+    Object* ring = Element(e, "iconBorder", selector, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, kRingSize);
+    Picture(ring, LoadSprite(e, "Images/UI/Language/language_ring"))->raycastTarget = false;
+    ring->SetActive(false);
+    Object* labelObject = Element(e, v.labelName, languageBubble, {v.halfStart + kLabelFromX, 0.2f},
+                                  {v.halfStart + kLabelToX, 0.8f}, {0, 0.5f});
+    auto* label = labelObject->AddComponent<Text>();
+    label->text = v.label;
+    label->fontSize = kLabelSize;
+    label->alignment = TextAlignment::MiddleLeft;
+    label->color = kTextColor;
+    label->raycastTarget = false;
+    auto* chooser = selector->AddComponent<LanguageSelector>();
+    chooser->language = v.language;
+    chooser->iconBorder = ring;
+    chooser->text = label;
+    button->onClick.AddPersistentListener(*chooser, "selectLanguage");
+    manager->languageSelectors.emplace_back(chooser);
   }
   const Window readingWindow =
       BuildWindow(e, "ReadingOptions", "ReadingOptionsTail", "ReadingOptionsLine", canvasObject, kReadingWindow);
@@ -485,6 +530,8 @@ void BuildMainCanvas(Engine& e, Object* canvasObject, TavikStoriesManager* manag
     settings->containerNightShiftColor = kWindowNightColor;
     settings->blueTavik = kCameraOfferColor;
     settings->greyButtons = kCameraRestColor;
+    settings->langActiveColor = kLanguageActiveColor;
+    settings->textNormalColor = kTextColor;
     settings->UITop = topAnim;
     settings->imgBubbleExpSegment.clear();
     for (const char* n : {"redcap_exp", "wolf_exp", "grandmother_exp", "woodcuter_exp", "house_exp"})

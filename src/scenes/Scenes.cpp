@@ -5,4 +5,6 @@
 void RegisterScenes(platform::Engine& engine) {
   engine.RegisterScene("stories_main", BuildStoriesMain);
   engine.RegisterScene("stories_view", BuildStoriesView);
+  engine.RegisterScene("loader", BuildLoader);
+  RegisterPageViewDots(engine);
 }

@@ -6,6 +6,11 @@
 //                                            global manager and the main canvas; the library
 //   "stories_view"   BuildStoriesView        the reader: the fifteen pages and the story's
 //                                            bubbles, played by Tale
+//   "loader"         BuildLoader             the safety message shown while the AR camera,
+//                                            an activity or the way back loads
+//
+// Templates: the page view's dots, "Page View/Prefabs/PageIndicatorFullCircle" and
+// "Page View/Prefabs/PageIndicatorEmptyCircle" (PageViewDots.cpp).
 //
 // The first scene of a run is kFirstScene.
 
@@ -26,6 +31,10 @@ void RegisterScenes(platform::Engine& engine);
 // One builder per scene.
 void BuildStoriesMain(platform::Engine& engine);
 void BuildStoriesView(platform::Engine& engine);
+void BuildLoader(platform::Engine& engine);
+
+// The page view's dot templates (PageViewDots.cpp).
+void RegisterPageViewDots(platform::Engine& engine);
 
 // The story scenes' main camera with its night mode (MainCamera.cpp).
 platform::Camera* BuildMainCamera(platform::Engine& engine, const TavikStoriesGlobalVariables& settings);

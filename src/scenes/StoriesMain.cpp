@@ -2,11 +2,15 @@
 // global manager, the global sound manager, the settings holder and, as its first child,
 // the main canvas) and the library.
 
+#include "core/HomeScene.h"
 #include "core/TavikStoriesGlobalVariables.h"
 #include "core/TavikStoriesManager.h"
+#include "core/UIStartup.h"
 #include "platform/audio/AudioResources.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/Canvas.h"
 #include "scenes/Scenes.h"
 #include "ui/GlobalSoundsManager.h"
 #include "ui/UIResize.h"
@@ -41,6 +45,8 @@ void SetUpSounds(Engine& e, Object* root, GlobalSoundsManager& sounds) {
 const Color kPaperCream = Color::Hex(0xF6EBD9);
 const Color kNightBlueGrey = Color::Hex(0x2B3142);
 
+constexpr int kHomeCanvasOrder = -1;  // the library's own canvas, below the main one
+
 bool Unset(const Color& c) { return c.r == 0 && c.g == 0 && c.b == 0 && c.a == 1; }
 
 TavikStoriesGlobalVariables* BuildPersistentObject(Engine& e) {
@@ -63,5 +69,11 @@ TavikStoriesGlobalVariables* BuildPersistentObject(Engine& e) {
 
 void BuildStoriesMain(Engine& e) {
   const TavikStoriesGlobalVariables& settings = *BuildPersistentObject(e);
-  BuildMainCamera(e, settings);
+  // The library's camera and canvas set the home view when they start; the start-up
+  // watcher sets it once the edge-pinned controls are placed.
+  BuildMainCamera(e, settings)->GetObject()->AddComponent<TavikStoriesCameraHome>();
+  Object* home = e.CreateObject<RectTransform>("CanvasHome");
+  home->AddComponent<Canvas>()->sortingOrder = kHomeCanvasOrder;
+  home->AddComponent<UICanvasHome>();
+  e.CreateObject("UIStartup")->AddComponent<UIStartup>();
 }

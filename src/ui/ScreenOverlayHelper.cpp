@@ -25,6 +25,7 @@ void ScreenOverlayHelper::OnCreate() {
     platform::Color c = TavikStoriesGlobalVariables::Instance()->storySceneBGColor;
     c.a = 0;
     img->color = c;
+    img->raycastTarget = false;
   }
 }
 
@@ -57,9 +58,13 @@ Sequence ScreenOverlayHelper::Fading(Ref<ScreenOverlayHelper> self, bool in) {
       (in ? self->onFadeInComplete : self->onFadeOutComplete).Invoke();
       co_return;
     }
-    const float step = self->GetEngine().GetTime().deltaTime * 1000 / self->animationDurationInMilliseconds;
+    // A duration of 0 (or less) makes the whole change in one step.
+    const float ms = self->animationDurationInMilliseconds;
+    const float step = ms > 0 ? self->GetEngine().GetTime().deltaTime * 1000 / ms : 1;
     c.a += in ? step : -step;
     img->color = c;
+    // It covers the screen: while it shows at all, touches stop at it.
+    img->raycastTarget = c.a > 0;
     co_await platform::NextFrame();
   }
 }

@@ -8,7 +8,9 @@
 // frame it is started. The alpha is not kept within [0, 1]: the last step may pass the
 // end value by up to one step, and the completion event is raised on the frame after the
 // end value was reached or passed. Starting a fade replaces the running one, which then
-// raises nothing; the new one goes on from the current alpha. Main thread only.
+// raises nothing; the new one goes on from the current alpha. A duration of 0 makes the
+// whole change in one step. The overlay takes touches (its image is a raycast target)
+// only while its alpha is above 0. Main thread only.
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Sequence.h"
@@ -35,7 +37,8 @@ class ScreenOverlayHelper : public platform::Behaviour {
   // Logs ">> FadeOutOverlay" and fades the overlay to transparent.
   void FadeOutOverlay();
 
-  // Takes the raw image and sets it to the story background colour, transparent.
+  // Takes the raw image and sets it to the story background colour, transparent, taking
+  // no touches.
   void OnCreate() override;
   // Sizes the overlay to the screen's width and height in pixels.
   void OnStart() override;

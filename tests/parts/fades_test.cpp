@@ -417,6 +417,29 @@ TEST_F(Overlay, ACompletionHandlerMayStartTheOtherFade) {
   EXPECT_LE(image->color.a, 0.0f);
 }
 
+TEST_F(Overlay, AZeroDurationChangesAllInOneStepBothWays) {
+  overlay->animationDurationInMilliseconds = 0;
+  overlay->FadeInOverlay();
+  EXPECT_FLOAT_EQ(image->color.a, 1);
+  Frames(1);
+  EXPECT_EQ(listener->fadeIns, 1);
+  overlay->FadeOutOverlay();
+  EXPECT_FLOAT_EQ(image->color.a, 0) << "no infinity, no NaN";
+  Frames(1);
+  EXPECT_EQ(listener->fadeOuts, 1) << "the screen is uncovered and says so";
+}
+
+TEST_F(Overlay, ItTakesTouchesOnlyWhileItShows) {
+  EXPECT_FALSE(image->raycastTarget);
+  overlay->FadeInOverlay();
+  EXPECT_TRUE(image->raycastTarget);
+  Frames(40);
+  overlay->FadeOutOverlay();
+  Frames(40);
+  EXPECT_LE(image->color.a, 0.0f);
+  EXPECT_FALSE(image->raycastTarget);
+}
+
 TEST_F(Overlay, ACopyKeepsTheHandlersBoundInTheScene) {
   Object* copy = ui.engine().Instantiate(*overlay->GetObject());
   auto* other = copy->GetComponent<ScreenOverlayHelper>();

@@ -38,9 +38,10 @@ TestEngine::Config WithScenes() {
 
 class MainScene {
  public:
+  // The library as it stands once the start-up watcher's home view has faded in.
   MainScene() : e_(WithScenes()) {
     e_->LoadSceneNow(kFirstScene);
-    e_.Frames(1);
+    e_.Seconds(1.2);
   }
   TestEngine& test() { return e_; }
   Engine& engine() { return *e_; }
@@ -52,9 +53,14 @@ class MainScene {
     return found;
   }
   CanvasGroup* GroupOf(const std::string& name) { return Named(name)->GetComponent<CanvasGroup>(); }
-  // The reader shows the reading button; then it is pressed.
+  // The reader's view shows the reading button.
+  void ShowReaderControls() {
+    M::Instance()->SetUIStoryModeView();
+    e_.Seconds(1.1);
+  }
+  // ...then it is pressed.
   void OpenReadingOptions() {
-    Named("containerReading")->SetActive(true);
+    ShowReaderControls();
     Named("ButtonReading")->GetComponent<Button>()->Press();
     e_.Seconds(0.5);
   }
@@ -76,7 +82,7 @@ TEST(MainCanvasOptions, TheReadingButtonFadesTheReadingWindowIn) {
   EXPECT_FALSE(group->interactable);
   EXPECT_FALSE(group->blocksRaycasts);
 
-  s.Named("containerReading")->SetActive(true);
+  s.ShowReaderControls();
   s.Press("ButtonReading");
   EXPECT_TRUE(window->ActiveInHierarchy());
   EXPECT_TRUE(M::Instance()->readingOptionsCtrl->show);

@@ -342,15 +342,60 @@ TEST_F(EngineMutation, WhateverComponentCodeThrowsIsLoggedAndTheFrameGoesOn) {
   EXPECT_EQ(Count("t.update"), 1) << "the thrower itself goes on";
 }
 
-TEST_F(EngineMutation, ASceneBuilderThatThrowsIsLogged) {
-  e->RegisterScene("broken", [](Engine& en) {
-    en.CreateObject("half built");
+TEST_F(EngineMutation, ASceneWhoseBuilderThrowsHalfWayLeavesNothingOfItAndTheFrameGoesOn) {
+  Object* kept = e->CreateObject("kept");
+  e->DontDestroyOnLoad(kept);
+  e->RegisterScene("broken", [kept](Engine& en) {
+    Object* half = en.CreateObject("half built");
+    AddHook(en.CreateObject("child", half->GetTransform()), "child");
+    AddHook(kept, "added to kept");
     throw std::runtime_error("no floor");
   });
-  ASSERT_NO_THROW(e->LoadSceneNow("broken"));
-  EXPECT_TRUE(e.Log().Contains("no floor (while building the scene 'broken')"));
+  std::vector<SceneLoadFailure> told;
+  e->AddSceneLoadFailureListener([&](const SceneLoadFailure& f) { told.push_back(f); });
+
+  // A direct load at the end of a frame, and one in the background.
+  e->LoadScene("broken");
+  ASSERT_NO_THROW(Frames(1));
+  EXPECT_TRUE(e.Log().Contains("scene 'broken' could not be loaded: its builder failed: no floor"));
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].scene, "broken");
+  EXPECT_EQ(told[0].reason, "its builder failed: no floor");
+  EXPECT_EQ(e->Find("half built"), nullptr);
+  EXPECT_EQ(e->Find("child"), nullptr);
+  EXPECT_EQ(Count("child.create"), 0) << "nothing of the failed scene came to life";
+  EXPECT_EQ(Count("added to kept.create"), 1) << "what it added to a kept object lives";
+
+  auto load = e->LoadSceneAsync("broken");
+  ASSERT_NO_THROW(Frames(1));
+  EXPECT_TRUE(load->isDone && load->failed);
+  EXPECT_EQ(load->error, "its builder failed: no floor");
+  EXPECT_EQ(told.size(), 1u) << "a background load reports on its record";
+  EXPECT_EQ(e->Find("half built"), nullptr);
+  g_calls.clear();
   Frames(1);
-  EXPECT_NE(e->Find("half built"), nullptr);
+  EXPECT_EQ(Count("added to kept.update"), 2) << "the next frame runs, with what each load added";
+}
+
+TEST_F(EngineMutation, AnUnknownSceneFailsAtOnceAndLeavesTheLoadedScene) {
+  e->RegisterScene("here", [](Engine& en) { en.CreateObject("floor"); });
+  e->LoadSceneNow("here");
+  std::vector<std::string> told;
+  const int id = e->AddSceneLoadFailureListener([&](const SceneLoadFailure& f) { told.push_back(f.scene); });
+
+  auto load = e->LoadSceneAsync("nowhere");
+  EXPECT_TRUE(load->isDone && load->failed) << "it must not read as a success";
+  EXPECT_EQ(load->error, "there is no such scene");
+  e->LoadScene("elsewhere");
+  EXPECT_EQ(told, std::vector<std::string>{"elsewhere"});
+  Frames(2);
+  EXPECT_EQ(e->ActiveScene()->Name(), "here");
+  EXPECT_NE(e->Find("floor"), nullptr);
+  EXPECT_TRUE(e.Log().Contains("scene 'nowhere' could not be loaded: there is no such scene"));
+
+  e->RemoveSceneLoadFailureListener(id);
+  e->LoadScene("elsewhere");
+  EXPECT_EQ(told.size(), 1u);
 }
 
 namespace {

@@ -115,7 +115,9 @@ TEST(ScriptParse, SplitsLinesIntoArguments) {
        {1}},
       {"escaped quote", R"(expect-log "say \"hi\" now")", {{"expect-log", R"(say "hi" now)"}}, {1}},
       {"escaped backslash", R"(expect-log "C:\\dir\\")", {{"expect-log", R"(C:\dir\)"}}, {1}},
-      {"other backslashes stay", R"(expect-log "a\nb")", {{"expect-log", R"(a\nb)"}}, {1}},
+      {"\\n in quotes is a line break", R"(expect-text T "a\nb")", {{"expect-text", "T", "a\nb"}}, {1}},
+      {"\\n outside quotes stays", R"(expect-log a\nb)", {{"expect-log", R"(a\nb)"}}, {1}},
+      {"other backslashes stay", R"(expect-log "a\tb\\nc")", {{"expect-log", R"(a\tb\nc)"}}, {1}},
       {"an empty quoted argument", R"(expect-log "")", {{"expect-log", ""}}, {1}},
       {"'#' inside quotes is text", R"(expect-log "#4 # x")", {{"expect-log", "#4 # x"}}, {1}},
       {"'#' after a blank starts a comment", "frames 3 # three frames", {{"frames", "3"}}, {1}},
@@ -500,7 +502,7 @@ TEST(ScriptQuit, TheSessionEndsAtAQuitOnlyWhereTheScriptExpectsIt) {
 
 TEST(ScriptWaitLog, WaitsForALineLaterThanTheCursorAndFailsAfterItsSeconds) {
   {
-    Session s;
+    Session s;  // one engine at a time: this one goes before the next is made
     s.EveryFrame([&s](uint64_t f) {
       if (f == 30) s.engine().GetLog().Info("the door opens");
     });

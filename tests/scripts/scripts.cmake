@@ -96,6 +96,14 @@ tavik_session(main_canvas_phone SCRIPT main_canvas.tavik LANG en_US.UTF-8 ARGS -
 tavik_session(main_canvas_tablet SCRIPT main_canvas.tavik LANG en_US.UTF-8 ARGS --device tablet
               OUTPUT [[warning: <ui> = UIResize - WCanvas: 342\.857]])
 
+# ---- the camera button from the library: the loader's message, back to the shelf ----
+tavik_session(library_camera_english SCRIPT library_camera_en.tavik LANG en_US.UTF-8)
+tavik_session(library_camera_spanish SCRIPT library_camera_es.tavik LANG es_ES.UTF-8)
+tavik_session(library_camera_phone SCRIPT library_camera_en.tavik LANG en_US.UTF-8 ARGS --device phone)
+
+# ---- the language window: Spanish chosen, stored and ringed alone ----
+tavik_session(language_spanish SCRIPT language_spanish.tavik LANG en_US.UTF-8
+              SETTINGS [[^{"LANGUAGE":{"text":"ES"},"SOUND_MODE":{"int":1}}$]])
 # ---- a pack without the Spanish texts, copied from the real one for the session below ----
 set(TAVIK_PACK_WITHOUT_ES ${CMAKE_CURRENT_BINARY_DIR}/session-packs/without-es)
 add_custom_command(
@@ -152,3 +160,14 @@ foreach(device phone tablet)
   tavik_session(sleep_switched_off_${device} SCRIPT sleep_switched_off.tavik LANG en_US.UTF-8
                 ARGS --chapter 4 --device ${device} FORBID "error:")
 endforeach()
+
+# ---- the camera button in the reader: the loader's message, back at the next passage ----
+tavik_session(reader_camera_english SCRIPT reader_camera_en.tavik LANG en_US.UTF-8 ARGS --chapter 1)
+tavik_session(reader_camera_spanish SCRIPT reader_camera_es.tavik LANG es_ES.UTF-8 ARGS --chapter 1)
+# The whole story with the camera button at every experience and the forest by itself.
+tavik_session(whole_story_camera SCRIPT whole_story_camera.tavik LANG en_US.UTF-8 ARGS --chapter 1
+              SETTINGS [["VIEWED_AR_HUB":{"int":1}]])
+# The home button from the reader; Spanish chosen while the reader waits.
+tavik_session(home_button SCRIPT home_button.tavik LANG en_US.UTF-8 ARGS --chapter 1)
+tavik_session(reader_language SCRIPT reader_language.tavik LANG en_US.UTF-8 ARGS --chapter 1
+              SETTINGS [["LANGUAGE":{"text":"ES"}]])

@@ -35,14 +35,13 @@ void Animator::OnDisable() {
 
 // ---- the controller --------------------------------------------------------------------
 
-bool Animator::LoadController(std::string_view pathView) {
-  // A copy: the path may be controllerPath_ itself (the creation step reloads it), which
-  // SetController overwrites.
-  const std::string path(pathView);
+bool Animator::LoadController(std::string_view path) {
+  // A copy: path may be controllerPath_ itself, which SetController overwrites.
+  const std::string wanted(path);
   std::string error;
-  auto c = GetEngine().GetService<AnimatorService>().Load(path, error);
+  auto c = GetEngine().GetService<AnimatorService>().Load(wanted, error);
   SetController(c);
-  controllerPath_ = path;
+  controllerPath_ = wanted;
   if (!c) GetEngine().ReportError(this, error);
   return c != nullptr;
 }

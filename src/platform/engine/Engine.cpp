@@ -95,14 +95,18 @@ void Engine::ReportError(const Component* c, const std::string& what) {
     log_.Error(what);
 }
 
-void Engine::ReportCurrentException(const Component* c, const std::string& where) {
-  std::string what = "unknown error";
+std::string Engine::CurrentExceptionText() {
   try {
     throw;
   } catch (const std::exception& e) {
-    what = e.what();
+    return e.what();
   } catch (...) {
   }
+  return "unknown error";
+}
+
+void Engine::ReportCurrentException(const Component* c, const std::string& where) {
+  const std::string what = CurrentExceptionText();
   if (c || where.empty())
     ReportError(c, what);
   else

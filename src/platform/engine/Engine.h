@@ -14,6 +14,7 @@
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "platform/device/Device.h"
@@ -113,9 +114,14 @@ class Engine {
   // The application loses (true) or regains (false) the foreground. The settings are
   // saved at once on losing it.
   void SetApplicationPaused(bool paused);
-  // Asks the frame loop to end after the current frame.
-  void Quit() { quitRequested_ = true; }
+  // Asks the frame loop to end after the current frame; a status other than 0 is the
+  // program's exit status (the first one given stays).
+  void Quit(int exitStatus = 0) {
+    quitRequested_ = true;
+    if (exitStatus_ == 0) exitStatus_ = exitStatus;
+  }
   bool QuitRequested() const { return quitRequested_; }
+  int ExitStatus() const { return exitStatus_; }
 
   // Runs f, a call into the code of component c (an entry point, an event handler, an
   // animation event, a sequence's condition). Whatever f throws is caught and logged as
@@ -170,13 +176,25 @@ class Engine {
   // Replaces the loaded scenes (except objects kept across loads) with a new copy of the
   // named scene at the end of the frame. An unknown name logs an error and loads nothing.
   // The settings are saved before the scene changes.
+  //
+  // A load fails when the name is unknown (at once, the loaded scenes stay) or when the
+  // scene's builder throws (the loaded scenes are gone by then: what the builder made is
+  // destroyed and the new scene stays empty). Either way an error "scene 'NAME' could not
+  // be loaded: REASON" is logged and the frame goes on; a failed direct load (LoadScene,
+  // LoadSceneNow) is reported to the failure listeners, a background one on its SceneLoad.
   void LoadScene(const std::string& name);
   // The same, at once when called between frames (before the first frame, say); inside a
   // frame it waits for the frame's end as LoadScene does.
   void LoadSceneNow(const std::string& name);
   // Loads in the background; the scene replaces the loaded ones at the end of the first
-  // frame in which its allowSceneActivation is true.
+  // frame in which its allowSceneActivation is true. A load of an unknown name is done and
+  // failed at once; one whose builder throws is done and failed once it was activated.
   std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name);
+  // Listeners of failed direct loads, called in the order they were added, at once for an
+  // unknown name and at the frame's end for a builder that threw. Returns an id for
+  // RemoveSceneLoadFailureListener.
+  int AddSceneLoadFailureListener(SceneLoadFailureListener listener);
+  void RemoveSceneLoadFailureListener(int id);
   // The scene new root objects go to. While the loaded scenes are replaced it is already
   // the incoming one.
   Scene* ActiveScene() const { return active_; }
@@ -246,6 +264,8 @@ class Engine {
   void Call(Component& c, void (Component::*entry)());
   // Logs the exception being handled: named after c, or after where when there is no c.
   void ReportCurrentException(const Component* c, const std::string& where = {});
+  // The message of the exception being handled ("unknown error" for one without).
+  static std::string CurrentExceptionText();
   void SafePoint();
 
   // ---- life (EngineLifecycle.cpp) ----
@@ -289,7 +309,10 @@ class Engine {
   // ---- scenes (EngineScenes.cpp) ----
   // Performs the requested loads; the frame calls it at its end.
   void ProcessSceneLoads();
-  void LoadNow(const std::string& name);
+  // Loads a registered scene; returns the reason when its builder threw, "" when it loaded.
+  std::string LoadNow(const std::string& name);
+  // Logs a failed load and, for a direct one, tells the listeners.
+  void ReportFailedLoad(const SceneLoadFailure& failure, bool direct);
 
   // ---- copies (EngineCopies.cpp) ----
   Object* CloneTree(const Object& src, Transform* parent, RefRemap& map);
@@ -324,6 +347,8 @@ class Engine {
   std::map<std::string, SceneBuilder> sceneBuilders_;
   std::string pendingLoad_;
   std::vector<std::shared_ptr<SceneLoad>> asyncLoads_;
+  std::vector<std::pair<int, SceneLoadFailureListener>> loadFailureListeners_;
+  int nextLoadFailureListener_ = 1;
   std::map<std::string, Template> templates_;
 
   int buildDepth_ = 0;
@@ -348,6 +373,7 @@ class Engine {
   std::map<std::type_index, std::unique_ptr<EngineService>> moduleServices_;
   double fixedAccumulator_ = 0;
   bool quitRequested_ = false;
+  int exitStatus_ = 0;
   float listenerVolume_ = 1;
 };
 

@@ -14,9 +14,13 @@ std::vector<std::string> Engine::SceneNames() const {
   return names;
 }
 
+namespace {
+constexpr const char* kNoSuchScene = "there is no such scene";
+}  // namespace
+
 void Engine::LoadScene(const std::string& name) {
   if (!HasScene(name)) {
-    log_.Error("scene '" + name + "' could not be loaded: there is no such scene");
+    ReportFailedLoad({name, kNoSuchScene}, true);
     return;
   }
   pendingLoad_ = name;
@@ -31,8 +35,9 @@ std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(const std::string& name) {
   auto load = std::make_shared<SceneLoad>();
   load->sceneName = name;
   if (!HasScene(name)) {
-    log_.Error("scene '" + name + "' could not be loaded: there is no such scene");
-    load->isDone = true;
+    ReportFailedLoad({name, kNoSuchScene}, false);
+    load->isDone = load->failed = true;
+    load->error = kNoSuchScene;
     load->progress = 1;
     return load;
   }
@@ -40,12 +45,36 @@ std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(const std::string& name) {
   return load;
 }
 
+int Engine::AddSceneLoadFailureListener(SceneLoadFailureListener listener) {
+  loadFailureListeners_.emplace_back(nextLoadFailureListener_, std::move(listener));
+  return nextLoadFailureListener_++;
+}
+
+void Engine::RemoveSceneLoadFailureListener(int id) {
+  std::erase_if(loadFailureListeners_, [id](const auto& l) { return l.first == id; });
+}
+
+void Engine::ReportFailedLoad(const SceneLoadFailure& failure, bool direct) {
+  log_.Error("scene '" + failure.scene + "' could not be loaded: " + failure.reason);
+  if (!direct) return;
+  // A listener may add or remove listeners, or ask for another load that fails at once.
+  const auto listeners = loadFailureListeners_;
+  for (const auto& [id, listener] : listeners) {
+    Scope scope(*this);
+    try {
+      listener(failure);
+    } catch (...) {
+      ReportCurrentException(nullptr, "in a listener of failed scene loads");
+    }
+  }
+}
+
 void Engine::ProcessSceneLoads() {
   Scope scope(*this);
   if (!pendingLoad_.empty()) {
     std::string name;
     name.swap(pendingLoad_);
-    LoadNow(name);
+    if (std::string reason = LoadNow(name); !reason.empty()) ReportFailedLoad({name, reason}, true);
   }
   // A scene's builder may ask for more loads; those wait for the next frame.
   std::vector<std::shared_ptr<SceneLoad>> loads;
@@ -56,13 +85,18 @@ void Engine::ProcessSceneLoads() {
       asyncLoads_.push_back(load);
       continue;
     }
-    LoadNow(load->sceneName);
+    std::string reason = LoadNow(load->sceneName);
     load->progress = 1;
     load->isDone = true;
+    if (!reason.empty()) {
+      load->failed = true;
+      load->error = reason;
+      ReportFailedLoad({load->sceneName, reason}, false);
+    }
   }
 }
 
-void Engine::LoadNow(const std::string& name) {
+std::string Engine::LoadNow(const std::string& name) {
   Scope scope(*this);
   if (services_.store) services_.store->Flush();
   // The incoming scene is the active one before the outgoing ones are torn down, so that
@@ -72,7 +106,8 @@ void Engine::LoadNow(const std::string& name) {
   scenes_.resize(1);
   auto incoming = std::make_unique<Scene>();
   incoming->name_ = name;
-  active_ = incoming.get();
+  Scene* scene = incoming.get();
+  active_ = scene;
   scenes_.push_back(std::move(incoming));
   // Nothing can join an outgoing scene while it goes (new roots go to the incoming one,
   // and its trees keep their shape), but a root queued for destruction may still take
@@ -99,8 +134,21 @@ void Engine::LoadNow(const std::string& name) {
   const SceneBuilder& build = sceneBuilders_.at(name);
   try {
     Build([&] { build(*this); });
+    return {};
   } catch (...) {
-    ReportCurrentException(nullptr, "while building the scene '" + name + "'");
+    const std::string reason = "its builder failed: " + CurrentExceptionText();
+    // What the builder made in the new scene goes, before any of it came to life; what it
+    // added to kept objects comes to life as if the build had ended.
+    std::vector<Ref<Object>> made;
+    made.swap(built_);
+    for (const Ref<Object>& r : made)
+      if (Object* o = r.Get(); o && o->scene_ == scene)
+        Destroy(o);
+      else if (o)
+        built_.push_back(o);
+    FlushDestroyed();
+    if (buildDepth_ == 0) WakeBuilt();
+    return reason;
   }
 }
 

@@ -38,6 +38,17 @@ struct SceneLoad {
   // While false the loaded scene waits; set it true to let it replace the loaded scenes.
   bool allowSceneActivation = true;
   bool isDone = false;
+  // Set with isDone when the scene could not be loaded (no such scene, or its builder
+  // threw): nothing replaced the loaded scenes, error says why.
+  bool failed = false;
+  std::string error;
 };
+
+// A scene load that did not happen: the scene asked for and why.
+struct SceneLoadFailure {
+  std::string scene;
+  std::string reason;
+};
+using SceneLoadFailureListener = std::function<void(const SceneLoadFailure&)>;
 
 }  // namespace platform

@@ -14,6 +14,12 @@
 // EndOfFrame resumes after drawing. A sequence stops with its owner (deactivated or
 // destroyed) and can be stopped by its handle. An exception thrown inside ends it and is
 // logged with the owner's name.
+//
+// GCC 12 destroys a condition built inside the co_await expression twice: one that
+// captures by value something with a destructor (a shared_ptr) must be named first,
+//   Until loaded([load] { return load->isDone; });
+//   co_await loaded;
+// (captures by reference, as above, are not hurt).
 
 #include <coroutine>
 #include <cstdint>

@@ -58,6 +58,9 @@ std::optional<std::vector<ScriptLine>> ParseScript(std::string_view text, std::s
       if (inQuotes) {
         if (c == '\\' && i + 1 < raw.size() && (raw[i + 1] == '"' || raw[i + 1] == '\\')) {
           cur += raw[++i];
+        } else if (c == '\\' && i + 1 < raw.size() && raw[i + 1] == 'n') {
+          cur += '\n';
+          ++i;
         } else if (c == '"') {
           inQuotes = false;
         } else {

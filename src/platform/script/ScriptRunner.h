@@ -4,7 +4,8 @@
 // can replay a bug.
 //
 //   # comments start with '#'; arguments are separated by blanks; an argument in double
-//   # quotes may hold blanks, with \" and \\ standing for a quote and a backslash
+//   # quotes may hold blanks, with \" and \\ standing for a quote and a backslash and
+//   # \n for a line break
 //   set-pref "NARRATION_MODE " int 2     before the first frame
 //   load-scene stories_view              and waits until it is loaded
 //   wait 2.7                             seconds of simulated time
