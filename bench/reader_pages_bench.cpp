@@ -19,6 +19,7 @@
 #include "platform/device/ScreenPresets.h"
 #include "platform/engine/Engine.h"
 #include "story/PageGallery.h"
+#include "support/BenchWindow.h"
 #include "support/FreshDir.h"
 #include "support/StoryReader.h"
 
@@ -30,20 +31,12 @@ using namespace platform;
 constexpr int kFramesAPage = 30;
 
 void BM_ReaderPagesInAWindow(benchmark::State& state) {
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-    state.SkipWithError("no display: run under xvfb-run -a -s \"-screen 0 1920x1200x24\"");
-    return;
-  }
   SdlBackend::Options o;
   o.title = "reader pages bench";
   o.device = kTabletPreset;
   o.scripted = true;
-  std::string error;
-  auto backend = SdlBackend::Open(o, error);
-  if (!backend) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  auto backend = OpenBenchWindow(state, o);
+  if (!backend) return;
   const fs::path dir = FreshDir("reader-pages-bench");
   story_bench::ResetStorybook();
   double atStart = 0, afterFirst = 0, afterAll = 0, loaded = 0, pages = 0;

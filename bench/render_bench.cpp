@@ -31,6 +31,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "support/BenchWindow.h"
 #include "support/FreshDir.h"
 #include "support/StoryReader.h"
 
@@ -116,20 +117,12 @@ Text* BuildReader(Engine& e) {
 }
 
 void BM_RenderReaderScreen(benchmark::State& state) {
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-    state.SkipWithError("no display: run under xvfb-run -a -s \"-screen 0 1280x800x24\"");
-    return;
-  }
   SdlBackend::Options o;
   o.title = "render bench";
   o.device = kScreen;
   o.scripted = true;  // no waiting for the display's refresh: the frame's own cost
-  std::string error;
-  auto backend = SdlBackend::Open(o, error);
-  if (!backend) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  auto backend = OpenBenchWindow(state, o);
+  if (!backend) return;
   const fs::path dir = FreshDir("render-bench");
   double median = 0, p99 = 0, rss = 0, lines = 0;
   {
@@ -179,20 +172,12 @@ BENCHMARK(BM_RenderReaderScreen)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The storybook's reader, in a window of the same size, narrating a passage.
 void BM_RenderRealReader(benchmark::State& state) {
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-    state.SkipWithError("no display: run under xvfb-run -a -s \"-screen 0 1280x800x24\"");
-    return;
-  }
   SdlBackend::Options o;
   o.title = "render bench";
   o.device = kScreen;
   o.scripted = true;
-  std::string error;
-  auto backend = SdlBackend::Open(o, error);
-  if (!backend) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  auto backend = OpenBenchWindow(state, o);
+  if (!backend) return;
   const fs::path dir = FreshDir("render-reader-bench");
   story_bench::ResetStorybook();
   double median = 0, p99 = 0, rss = 0;

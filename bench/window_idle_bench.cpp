@@ -26,6 +26,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/render/Pictures.h"
 #include "scenes/Scenes.h"
+#include "support/BenchWindow.h"
 #include "support/FreshDir.h"
 
 namespace {
@@ -49,18 +50,10 @@ double WallSeconds() {
 
 
 void BM_IdleMainScreenInAWindow(benchmark::State& state) {
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-    state.SkipWithError("no display: run under xvfb-run -a -s \"-screen 0 1280x800x24\"");
-    return;
-  }
   SdlBackend::Options o;
   o.title = "idle bench";
-  std::string error;
-  auto backend = SdlBackend::Open(o, error);
-  if (!backend) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  auto backend = OpenBenchWindow(state, o);
+  if (!backend) return;
   const fs::path dir = FreshDir("idle-bench");
   double cpu = 0, wall = 0, frames = 0;
   {
