@@ -63,11 +63,16 @@ void PictureRig::Frames(int n) {
   }
 }
 
-std::shared_ptr<platform::Texture> PictureRig::Shot(const std::string& name) {
+std::shared_ptr<platform::Texture> PictureRig::Capture() {
   std::unique_ptr<platform::Texture> drawn;
   backend_->CaptureNextFrame([&drawn](std::unique_ptr<platform::Texture> t) { drawn = std::move(t); });
   Frames(1);
   if (!drawn) throw std::runtime_error("no frame was captured");
+  return drawn;
+}
+
+std::shared_ptr<platform::Texture> PictureRig::Shot(const std::string& name) {
+  const std::shared_ptr<platform::Texture> drawn = Capture();
   const fs::path file = fs::path(PICTURE_OUT_DIR) / (name + ".png");
   fs::create_directories(file.parent_path());
   std::string error;

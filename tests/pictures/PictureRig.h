@@ -34,6 +34,9 @@ class PictureRig {
   void Frames(int n);
   // Runs one frame and returns it as drawn: saved as PICTURE_OUT_DIR/NAME.png, read back.
   std::shared_ptr<platform::Texture> Shot(const std::string& name);
+  // Runs one frame and returns it as drawn, without writing it anywhere (for tests that
+  // compare many frames).
+  std::shared_ptr<platform::Texture> Capture();
 
  private:
   std::filesystem::path dir_;

@@ -46,7 +46,7 @@ using G = TavikStoriesGlobalVariables;
 namespace {
 
 constexpr unsigned kHighlight = 0x4C91FF;
-constexpr int kFadeFrames = 40;  // a bubble's fade in (0.4 s) and a little more
+constexpr int kFadeFrames = 30;  // a bubble's fade in (0.4 s, 24 frames) and a little more
 
 // A rectangle of screen pixels, from the bottom left.
 struct Box {
@@ -134,11 +134,12 @@ class ReaderWindow {
   // What a graphic adds to the frame (see the top of the file), within a part of the
   // screen (the narrator's face and the pulsing camera button move elsewhere).
   Added AddedBy(Graphic& g, const std::string& name, Box within = {-1e9, -1e9, 1e9, 1e9}) {
-    const auto with = rig_.Shot(name + "_with");
+    // The frame with the graphic is saved to be looked at; the two others only compared.
+    const auto with = rig_.Shot(name);
     g.SetEnabled(false);
-    const auto without = rig_.Shot(name + "_without");
+    const auto without = rig_.Capture();
     g.SetEnabled(true);
-    const auto again = rig_.Shot(name + "_again");
+    const auto again = rig_.Capture();
     Added a;
     for (int y = 0; y < with->Height(); ++y)
       for (int x = 0; x < with->Width(); ++x) {
