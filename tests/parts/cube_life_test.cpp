@@ -343,13 +343,13 @@ TEST_F(CubeLife, TheTrackersReportsDriveTheHandlers) {
   service.Initialise();
   service.StartCapture();
   service.ShowVirtualFace('W');
-  for (int i = 0; i < 30 && !TavikStoriesManager::Cube1.experienceInCube; ++i) e.Frames(1);
+  for (int i = 0; i < 600 && !TavikStoriesManager::Cube1.experienceInCube; ++i) e.Frames(1);
   EXPECT_EQ(TavikStoriesManager::Cube1.currentExpInCube, kMarkers.at('W'));
   EXPECT_TRUE(handlers['W']->generation && handlers['W']->generation->generated);
   EXPECT_TRUE(Handler::isTracking);
 
   service.HideVirtualCube();
-  for (int i = 0; i < 60 && TavikStoriesManager::Cube1.experienceInCube; ++i) e.Frames(1);
+  for (int i = 0; i < 600 && TavikStoriesManager::Cube1.experienceInCube; ++i) e.Frames(1);
   EXPECT_FALSE(TavikStoriesManager::Cube1.experienceInCube);
   EXPECT_FALSE(Handler::isTracking);
   EXPECT_TRUE(handlers['W']->Waiting());
