@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include "ar/CompanionSentences.h"
+#include "ar/TavikDataTrackable.h"
+#include "ar/TavikGeneration.h"
 #include "ar/TavikReminderPlayTracking.h"
+#include "ar/TavikTrackableEventHandler.h"
 #include "core/LanguageSelector.h"
 #include "core/UISceneLoader.h"
 #include "core/TavikStoriesGlobalVariables.h"
@@ -32,6 +35,9 @@ void ResetClassWideValues() {
   UISceneLoader::ResetClassWideState();
   LanguageSelector::ResetClassWideState();
   TavikReminderPlayTracking::ResetClassWideState();
+  TavikTrackableEventHandler::ResetClassWideState();
+  TavikDataTrackable::ResetClassWideState();
+  TavikGeneration::ResetClassWideState();
   TavikModeSleep::actived = false;
   Tale::ResetClassWideState();
   TavikStoryBubbleFixer::ResetClassWideState();
