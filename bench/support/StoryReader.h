@@ -25,16 +25,7 @@
 namespace story_bench {
 
 // The storybook's class-wide values as a new process has them.
-inline void ResetStorybook() {
-  TavikStoriesManager::ResetClassWideState();
-  TavikStoriesGlobalVariables::ResetClassWideState();
-  UIResize::ResetClassWideState();
-  UISceneLoader::ResetClassWideState();
-  LanguageSelector::ResetClassWideState();
-  Tale::ResetClassWideState();
-  TavikStoryBubbleFixer::ResetClassWideState();
-  TavikStorySegment::ResetClassWideState();
-}
+inline void ResetStorybook() { ResetStorybookClassWideState(); }
 
 // Registers what the program registers, loads the first scene and runs `frame` once.
 template <class Frame>

@@ -58,3 +58,7 @@ void OpenChapterOnFirstFrame(platform::Engine& engine, int chapter);
 // `canvas` (the manager's dialogueCtrl), bound to the font-size slider of the settings
 // holder. Called at the end of BuildMainCanvas.
 void BuildDialogueBox(platform::Engine& engine, platform::Object* canvas, TavikStoriesManager* manager);
+
+// Puts every class-wide value of the storybook back as a new process has it
+// (ClassWideState.cpp), for tests and benchmarks that run one engine after another.
+void ResetStorybookClassWideState();

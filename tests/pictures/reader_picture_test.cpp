@@ -160,16 +160,7 @@ class ReaderWindow {
     c.device = device;
     return c;
   }
-  static void ResetClassWideValues() {
-    TavikStoriesManager::ResetClassWideState();
-    TavikStoriesGlobalVariables::ResetClassWideState();
-    UIResize::ResetClassWideState();
-    UISceneLoader::ResetClassWideState();
-    LanguageSelector::ResetClassWideState();
-    Tale::ResetClassWideState();
-    TavikStoryBubbleFixer::ResetClassWideState();
-    TavikStorySegment::ResetClassWideState();
-  }
+  static void ResetClassWideValues() { ResetStorybookClassWideState(); }
   PictureRig rig_;
 };
 

@@ -27,23 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 // The storybook's class-wide values as a new process has them: each test starts fresh.
-void ResetClassWideValues() {
-  TavikStoriesManager::ResetClassWideState();
-  TavikStoriesGlobalVariables::ResetClassWideState();
-  UIResize::ResetClassWideState();
-  CompanionSentences::ResetClassWideState();
-  UISceneLoader::ResetClassWideState();
-  LanguageSelector::ResetClassWideState();
-  TavikReminderPlayTracking::ResetClassWideState();
-  TavikTrackableEventHandler::ResetClassWideState();
-  TavikDataTrackable::ResetClassWideState();
-  TavikGeneration::ResetClassWideState();
-  TavikModeSleep::actived = false;
-  Tale::ResetClassWideState();
-  TavikStoryBubbleFixer::ResetClassWideState();
-  TavikStorySegment::ResetClassWideState();
-  DDrawer::cancel_stroke = false;
-}
+void ResetClassWideValues() { ResetStorybookClassWideState(); }
 
 fs::path FreshDir() {
   static std::atomic<int> n{0};
