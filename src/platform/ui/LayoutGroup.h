@@ -24,17 +24,14 @@
 // runs it at once.
 
 #include "platform/engine/Component.h"
+#include "platform/render/TextMesh.h"
 
 namespace platform {
 
 class RectTransform;
 
-// Anchor points of a block inside a rectangle.
-enum class TextAnchor {
-  UpperLeft = 0, UpperCenter = 1, UpperRight = 2,
-  MiddleLeft = 3, MiddleCenter = 4, MiddleRight = 5,
-  LowerLeft = 6, LowerCenter = 7, LowerRight = 8,
-};
+// childAlignment takes the anchor points of a block of render/TextMesh.h (TextAnchor), the
+// one definition of them, so that a file may use both a layout group and a 3D text.
 
 struct RectOffset {
   float left = 0, right = 0, top = 0, bottom = 0;
