@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Transform.h"
 #include "platform/script/ObjectPaths.h"
 #include "support/TestEngine.h"
 
@@ -199,6 +200,9 @@ TEST(ScriptLoad, RefusesBadScriptsWithTheLineAndTheReason) {
       {"set-pref K bool 1", "line 1: ", "int, float or text"},
       {"expect-objects Lamp -1", "line 1: ", "not a count"},
       {"expect-objects Lamp two", "line 1: ", "not a count"},
+      {"expect-position Lamp 1", "line 1: ", "expect-position takes"},
+      {"expect-position Lamp 1 up", "line 1: ", "not a number of world units: \"up\""},
+      {"expect-position Lamp 1 2 -0.1", "line 1: ", "not a number of world units: \"-0.1\""},
       {"frames 1\nload-scene nowhere", "line 2: ", "there is no scene \"nowhere\""},
       {"expect-scene Room", "line 1: ", "there is no scene \"Room\""},
       {"frames 1\nset-pref K int 1", "line 2: ", "before the first command"},
@@ -446,6 +450,39 @@ TEST(ScriptScene, LoadSceneWaitsForTheSceneAndExpectationsSeeIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
     Session s;
+    const Status status = s.Run(c.script);
+    if (!c.failure) {
+      EXPECT_EQ(status, Status::Passed) << s.runner().Failure();
+    } else {
+      EXPECT_EQ(status, Status::Failed);
+      EXPECT_EQ(s.runner().Failure(), c.failure);
+    }
+  }
+}
+
+TEST(ScriptScene, ExpectPositionChecksTheWorldPlaceOfAnActiveObject) {
+  struct Case {
+    const char* script;
+    const char* failure;  // nullptr: passes
+  };
+  const Case cases[] = {
+      {"load-scene yard\nexpect-position Kite 3 -1.5", nullptr},  // its parent's place added
+      {"load-scene yard\nexpect-position Pole/Kite 3.0005 -1.5", nullptr},
+      {"load-scene yard\nexpect-position Kite 3.01 -1.5", "line 2: expect-position Kite 3.01 -1.5: it is at (3, -1.5)"},
+      {"load-scene yard\nexpect-position Kite 3.01 -1.5 0.02", nullptr},
+      {"load-scene yard\nexpect-position Kite 3 -1.6 0.05", "line 2: expect-position Kite 3 -1.6 0.05: it is at (3, -1.5)"},
+      {"load-scene yard\nexpect-position Shed 0 0",
+       "line 2: expect-position Shed 0 0: there is no active object named \"Shed\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Session s;
+    s.engine().RegisterScene("yard", [](Engine& e) {
+      platform::Object* pole = e.CreateObject("Pole");
+      pole->GetTransform()->SetLocalPosition({1, 0, 0});
+      e.CreateObject("Kite", pole->GetTransform())->GetTransform()->SetLocalPosition({2, -1.5f, 4});
+      e.CreateObject("Shed")->SetActive(false);
+    });
     const Status status = s.Run(c.script);
     if (!c.failure) {
       EXPECT_EQ(status, Status::Passed) << s.runner().Failure();

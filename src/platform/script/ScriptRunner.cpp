@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/base/ShortestText.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Transform.h"
 #include "platform/script/ObjectPaths.h"
 
 namespace platform {
@@ -320,6 +322,25 @@ void ScriptRunner::AddEngineCommands() {
                 ParseInt(l.args[2], want);
                 return count == want ? Outcome::Ok()
                                      : Outcome::Failed(std::to_string(count) + " active objects have that name");
+              }});
+
+  AddCommand({"expect-position", 3, 4,
+              [](const ScriptLine& l) {
+                float v;
+                for (size_t i = 2; i < l.args.size(); ++i)
+                  if (!ParseFloat(l.args[i], v) || (i == 4 && v < 0)) return "not a number of world units: " + Quote(l.args[i]);
+                return std::string();
+              },
+              [&e](const ScriptLine& l, bool) {
+                Object* o = FindByPath(e, l.args[1], Which::Active);
+                if (!o) return Outcome::Failed("there is no active object named " + Quote(l.args[1]));
+                float x = 0, y = 0, tolerance = kPositionTolerance;
+                ParseFloat(l.args[2], x);
+                ParseFloat(l.args[3], y);
+                if (l.args.size() > 4) ParseFloat(l.args[4], tolerance);
+                const Vec3 at = o->GetTransform()->Position();
+                if (std::fabs(at.x - x) <= tolerance && std::fabs(at.y - y) <= tolerance) return Outcome::Ok();
+                return Outcome::Failed("it is at (" + ShortestText(at.x) + ", " + ShortestText(at.y) + ")");
               }});
 
   AddCommand({"expect-quit", 0, 0, {}, [&e](const ScriptLine&, bool) {

@@ -18,6 +18,8 @@
 //                                        moves the cursor past it; fails after 30 s without
 //   expect-pref LANGUAGE ES
 //   expect-objects "Tavik Stories" 1     how many active objects have that name
+//   expect-position "Main Camera" 6 0    the world x and y of an active object, within
+//                                        0.001 units, or the tolerance given after them
 //   expect-quit                          the application asked to quit; the session ends
 //
 // Objects are named by name or by a path of names, "c1_3_mother_bubble/Text"
@@ -37,6 +39,9 @@
 namespace platform {
 
 class Engine;
+
+// expect-position's tolerance when the line gives none, in world units.
+inline constexpr float kPositionTolerance = 0.001f;
 
 struct ScriptLine {
   int line = 0;                   // 1-based line number in the file
