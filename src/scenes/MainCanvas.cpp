@@ -1,7 +1,8 @@
 // The main canvas of the persistent object "Tavik Stories": a screen canvas holding
 //
 //   the top bar      the library button (home view) or the home button (reader) at the
-//                    left; the language and the reading buttons at the right
+//                    left; the home title in the middle (HomeTitle.cpp); the language
+//                    and the reading buttons at the right
 //   the bottom bar   the page buttons at the two ends; in the middle the companion, with
 //                    the camera button (the screenshot button in the AR view) on its left
 //                    and the sound button on its right
@@ -36,6 +37,7 @@
 #include "core/LanguageSelector.h"
 #include "core/TavikStoriesGlobalVariables.h"
 #include "core/TavikStoriesManager.h"
+#include "library/ViewLibraryBooks.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Pictures.h"
@@ -312,6 +314,8 @@ void BuildMainCanvas(Engine& e, Object* canvasObject, TavikStoriesManager* manag
   Object* library = Element(e, "buttonLibrary", topBar, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, kLibraryButtonSize);
   Image* libraryPicture = Picture(library, LoadSprite(e, "Images/UI/button_library"));
   library->AddComponent<Button>();
+  library->AddComponent<ViewLibraryBooks>();  // back to the shelf, from any view of the library
+  Object* title = BuildHomeTitle(e, topBar, settings);
   const Container home =
       BarContainer(e, "containerHome", "ButtonHome", topBar, 0, 0, LoadSprite(e, "Images/UI/button_home"));
   home.button->GetComponent<Button>()->onClick.AddPersistentListener(*home.button->AddComponent<ButtonHome>(),
@@ -477,10 +481,11 @@ void BuildMainCanvas(Engine& e, Object* canvasObject, TavikStoriesManager* manag
   readingBubble->GetTransform()->SetAsLastSibling();
 
   // ---- the view groups ----
-  for (Object* o : {library, home.object, reading.object, language.object, camera.object, screenshot.object, companion,
-                    volume.object, previous, next})
+  for (Object* o : {library, title, home.object, reading.object, language.object, camera.object, screenshot.object,
+                    companion, volume.object, previous, next})
     Faded(o);
-  manager->uiHomeOptions = {library, topFill, bottomFill, language.object, camera.object, companion, volume.object};
+  manager->uiHomeOptions = {library, title, topFill, bottomFill, language.object, camera.object, companion,
+                            volume.object};
   manager->uiStoryOptions = {home.object, reading.object, previous, next, language.object, camera.object, companion,
                              volume.object};
   manager->uiCameraAROnlyOptions = {screenshot.object};

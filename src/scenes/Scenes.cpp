@@ -7,4 +7,6 @@ void RegisterScenes(platform::Engine& engine) {
   engine.RegisterScene("stories_view", BuildStoriesView);
   engine.RegisterScene("loader", BuildLoader);
   RegisterPageViewDots(engine);
+  RegisterBookTemplates(engine);
+  RegisterChapterLists(engine);
 }

@@ -10,7 +10,9 @@
 //                                            an activity or the way back loads
 //
 // Templates: the page view's dots, "Page View/Prefabs/PageIndicatorFullCircle" and
-// "Page View/Prefabs/PageIndicatorEmptyCircle" (PageViewDots.cpp).
+// "Page View/Prefabs/PageIndicatorEmptyCircle" (PageViewDots.cpp); the library's books,
+// "Prefabs/Books/<book>" (Library.cpp), and their chapter lists, "Prefabs/Chapters/<book>"
+// (ChapterList.cpp), for "Book_Caperucita", "Book_Soon_1" and "Book_Soon_2".
 //
 // The first scene of a run is kFirstScene.
 
@@ -35,6 +37,19 @@ void BuildLoader(platform::Engine& engine);
 
 // The page view's dot templates (PageViewDots.cpp).
 void RegisterPageViewDots(platform::Engine& engine);
+// The books' templates, each a copy of its cover (Library.cpp), and the chapter lists
+// (ChapterList.cpp).
+void RegisterBookTemplates(platform::Engine& engine);
+void RegisterChapterLists(platform::Engine& engine);
+
+// The library of "stories_main" (Library.cpp): the shelf, the books and, on the main
+// camera (which holds TavikStoriesCameraHome), the views and the shelf drag; the
+// overlay's completion opens the reader. Sets the manager's initialStory to the tale.
+void BuildLibrary(platform::Engine& engine, platform::Camera* camera, TavikStoriesManager* manager);
+// The home title on the top bar (HomeTitle.cpp): a TitleAdapter, in the home group, with
+// its icon (UIAnimations) and its text ("My stories"), starting in its text look; points
+// the settings holder's homeTitleAdapter and animHomeTitleIcon at them.
+platform::Object* BuildHomeTitle(platform::Engine& engine, platform::Object* topBar, TavikStoriesGlobalVariables* settings);
 
 // The story scenes' main camera with its night mode (MainCamera.cpp).
 platform::Camera* BuildMainCamera(platform::Engine& engine, const TavikStoriesGlobalVariables& settings);

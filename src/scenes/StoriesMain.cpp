@@ -1,6 +1,6 @@
 // "stories_main": the first scene. It holds the persistent object "Tavik Stories" (the
 // global manager, the global sound manager, the settings holder and, as its first child,
-// the main canvas) and the library.
+// the main canvas) and the library (Library.cpp).
 
 #include "core/HomeScene.h"
 #include "core/TavikStoriesGlobalVariables.h"
@@ -49,7 +49,7 @@ constexpr int kHomeCanvasOrder = -1;  // the library's own canvas, below the mai
 
 bool Unset(const Color& c) { return c.r == 0 && c.g == 0 && c.b == 0 && c.a == 1; }
 
-TavikStoriesGlobalVariables* BuildPersistentObject(Engine& e) {
+TavikStoriesManager* BuildPersistentObject(Engine& e) {
   Object* root = e.CreateObject("Tavik Stories");
   auto* manager = root->AddComponent<TavikStoriesManager>();
   SetUpSounds(e, root, *root->AddComponent<GlobalSoundsManager>());
@@ -62,16 +62,18 @@ TavikStoriesGlobalVariables* BuildPersistentObject(Engine& e) {
   resize->manager = manager;
   manager->uiResize = resize;
   BuildMainCanvas(e, canvas, manager);
-  return settings;
+  return manager;
 }
 
 }  // namespace
 
 void BuildStoriesMain(Engine& e) {
-  const TavikStoriesGlobalVariables& settings = *BuildPersistentObject(e);
+  TavikStoriesManager* manager = BuildPersistentObject(e);
   // The library's camera and canvas set the home view when they start; the start-up
   // watcher sets it once the edge-pinned controls are placed.
-  BuildMainCamera(e, settings)->GetObject()->AddComponent<TavikStoriesCameraHome>();
+  Camera* camera = BuildMainCamera(e, *manager->GetComponent<TavikStoriesGlobalVariables>());
+  camera->GetObject()->AddComponent<TavikStoriesCameraHome>();
+  BuildLibrary(e, camera, manager);
   Object* home = e.CreateObject<RectTransform>("CanvasHome");
   home->AddComponent<Canvas>()->sortingOrder = kHomeCanvasOrder;
   home->AddComponent<UICanvasHome>();

@@ -12,6 +12,7 @@
 #include "anim_fixture.h"
 #include "platform/anim/Animator.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/SpriteRenderer.h"
 #include "support/TestEngine.h"
 
 using namespace platform;
@@ -128,20 +129,32 @@ TEST(AnimTopBar, SlidesInAndOutOnShow) {
   auto* rect = static_cast<RectTransform*>(bar->GetTransform());
   rect->SetAnchors({0, 1}, {1, 1});
   rect->SetSizeDelta({0, 80});
+  // The library button, the way back from the chapter view, stays where it is.
+  Object* library = e->CreateObject<RectTransform>("buttonLibrary", rect);
+  auto* button = static_cast<RectTransform*>(library->GetTransform());
+  button->SetAnchors({0, 0.5f}, {0, 0.5f});
+  button->SetSizeDelta({26, 26});
+  auto buttonY = [button] { return button->TransformPoint({0, 0, 0}).y; };
   auto* anim = bar->AddComponent<Animator>();
   ASSERT_TRUE(anim->LoadController("Animations/top_bar"));
   e.Frames(2);
   Vec3 corners[4];
   rect->GetWorldCorners(corners);
   EXPECT_FLOAT_EQ(corners[1].y, 300) << "shown from the start: its top edge on the canvas's top edge";
+  const float shownY = buttonY();
+  EXPECT_FLOAT_EQ(shownY, 260) << "in the middle of the bar";
   anim->SetBool("show", false);
-  e.Seconds(0.5);
+  e.Seconds(0.15);
+  EXPECT_NEAR(buttonY(), shownY, 1e-3) << "half way";
+  e.Seconds(0.35);
   rect->GetWorldCorners(corners);
   EXPECT_FLOAT_EQ(corners[0].y, 300) << "hidden: its bottom edge on the canvas's top edge";
+  EXPECT_NEAR(buttonY(), shownY, 1e-3) << "the bar hidden, the library button on screen";
   anim->SetBool("show", true);
   e.Seconds(0.15);
   EXPECT_GT(rect->Pivot().y, 0.2f);
   EXPECT_LT(rect->Pivot().y, 0.8f);
+  EXPECT_NEAR(buttonY(), shownY, 1e-3);
   e.Seconds(0.3);
   EXPECT_EQ(State(*anim), Hash("Base Layer.shown"));
   rect->GetWorldCorners(corners);
@@ -179,14 +192,20 @@ TEST(AnimBook, OpensAndClosesOnShowChapters) {
   TestEngine e;
   Object* book = e->CreateObject("Book");
   Transform* cover = e->CreateObject("Cover", book->GetTransform())->GetTransform();
+  auto* coverSprite = cover->GetObject()->AddComponent<SpriteRenderer>();
+  coverSprite->GetMaterial()->SetFloat("_Alpha", 1);
   auto* anim = book->AddComponent<Animator>();
   ASSERT_TRUE(anim->LoadController("Animations/book_open"));
   anim->SetBool("show_chapters", true);
-  e.Seconds(1);
+  e.Seconds(0.5);
+  EXPECT_FLOAT_EQ(coverSprite->GetMaterial()->GetFloat("_Alpha"), 1) << "the cover shows while it turns";
+  e.Seconds(0.7);
   EXPECT_EQ(State(*anim), Hash("Base Layer.open"));
   EXPECT_NEAR(Angle(cover->LocalRotation(), Euler(0, 180, 0)), 0, 0.1);
+  EXPECT_FLOAT_EQ(coverSprite->GetMaterial()->GetFloat("_Alpha"), 0) << "open, the turned cover has faded out";
   anim->SetBool("show_chapters", false);
   e.Seconds(0.3);
+  EXPECT_FLOAT_EQ(coverSprite->GetMaterial()->GetFloat("_Alpha"), 1) << "closing, it shows again as it turns back";
   const float halfway = Angle(cover->LocalRotation(), Quat(1, 0, 0, 0));
   EXPECT_GT(halfway, 30);
   EXPECT_LT(halfway, 150);
