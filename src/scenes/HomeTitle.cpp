@@ -25,8 +25,9 @@ using namespace platform;
 namespace {
 
 constexpr float kIconWidth = 22;  // canvas units: the icon look, a little under the lowest bar (27.6)
-constexpr int kTitleSize = 12;
+constexpr int kTitleSize = 10;
 const Color kInk = Color::Hex(0x5A4632);
+constexpr float kTitleX = 0.45f;  // of the bar's width
 
 Object* Element(Engine& e, const char* name, Object* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot,
                 Vec2 size = {0, 0}) {
@@ -41,7 +42,8 @@ Object* Element(Engine& e, const char* name, Object* parent, Vec2 anchorMin, Vec
 }  // namespace
 
 Object* BuildHomeTitle(Engine& e, Object* topBar, TavikStoriesGlobalVariables* settings) {
-  Object* holder = Element(e, "homeTitle", topBar, {0.5f, 0}, {0.5f, 1}, {0.5f, 0.5f});
+  // A little left of the middle, clear of the language button on the narrowest phone.
+  Object* holder = Element(e, "homeTitle", topBar, {kTitleX, 0}, {kTitleX, 1}, {0.5f, 0.5f});
   Object* frame = Element(e, "HomeTitle", holder, {0.5f, 0}, {0.5f, 1}, {0.5f, 0.5f}, {kIconWidth, 0});
   auto* group = frame->AddComponent<CanvasGroup>();
   group->blocksRaycasts = false;

@@ -29,6 +29,7 @@
 #include "scenes/Scenes.h"
 #include "scenes/StoryBubbles.h"
 #include "story/BubbleFrame.h"
+#include "story/DialogueController.h"
 #include "story/PageGallery.h"
 #include "story/Tale.h"
 #include "story/TavikStorySegment.h"
@@ -94,6 +95,13 @@ void BuildPage(Engine& e, Object* parent, int number, PageGallery& gallery) {
 
 void BuildStoriesView(Engine& e) {
   const TavikStoriesGlobalVariables* settings = TavikStoriesGlobalVariables::Instance();
+  // The reader opens on a clean page: the companion's words in the library (a greeting
+  // still showing when the reader opens straight at a chapter) end with it.
+  if (TavikStoriesManager::Exists())
+    if (DialogueController* box = TavikStoriesManager::Instance()->dialogueCtrl.Get()) {
+      box->HideAllDialogue();
+      box->HideAllNow();
+    }
   BuildMainCamera(e, *settings);
 
   Object* canvasObject = e.CreateObject<RectTransform>("CanvasStory");

@@ -171,3 +171,13 @@ tavik_session(whole_story_camera SCRIPT whole_story_camera.tavik LANG en_US.UTF-
 tavik_session(home_button SCRIPT home_button.tavik LANG en_US.UTF-8 ARGS --chapter 1)
 tavik_session(reader_language SCRIPT reader_language.tavik LANG en_US.UTF-8 ARGS --chapter 1
               SETTINGS [["LANGUAGE":{"text":"ES"}]])
+
+# ---- the library: the shelf, the zoom, the chapter lists ----
+tavik_session(library_to_reader SCRIPT library_to_reader.tavik LANG en_US.UTF-8)
+tavik_session(library_drag_limits SCRIPT library_drag_limits.tavik LANG en_US.UTF-8)
+tavik_session(library_tap_against_drag SCRIPT library_tap_against_drag.tavik LANG en_US.UTF-8)
+tavik_session(library_locked_card SCRIPT library_locked_card.tavik LANG en_US.UTF-8)
+tavik_session(library_button_once SCRIPT library_button_once.tavik LANG en_US.UTF-8)
+tavik_session(library_greeting_discover SCRIPT library_greeting_discover.tavik LANG en_US.UTF-8 ARGS --seed 1)
+tavik_session(library_greeting_read SCRIPT library_greeting_read.tavik LANG en_US.UTF-8 ARGS --seed 2)
+tavik_session(library_language SCRIPT library_language.tavik LANG en_US.UTF-8)
