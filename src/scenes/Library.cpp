@@ -54,15 +54,16 @@ namespace {
 // its target with 2.4 s (the eased lerp's fraction reaches 0.25).
 constexpr Vec2 kLibraryPosition{0, 0};
 constexpr float kLibrarySize = 5, kBookSize = 3, kChaptersSize = 2.2f;
-constexpr float kBookViewYFix = 0.5f;  // the cover's top and its read button below the top bar
+constexpr float kBookViewYFix = 0.5f;  // the cover's upper half, where its read button is
 constexpr float kTimeToZoom = 2.4f;
+constexpr float kChapterViewBelowList = 0.6f;
 constexpr float kHorizontalMargin = 2;  // the drag lets the camera past the outer books by this
 
 // ---- the books ----
 constexpr Vec2 kCoverSize{3, 4};          // the covers' pictures at 60 drawing units a world unit
-// On the cover's upper right corner, towards the camera: clear of the companion's words,
-// which the book view shows over the lower half of the cover.
-constexpr Vec3 kReadButton{1.2f, 1.45f, -0.2f};
+// On the cover's right half, clear of its edge, at the height the book view centres, so
+// that it is in the band between the bars on a phone too; towards the camera.
+constexpr Vec3 kReadButton{0.75f, kBookViewYFix, -0.2f};
 constexpr Vec2 kReadButtonSize{1.28f, 1.28f};
 constexpr float kBookSlide = 5, kBookSlideTime = 0.25f;  // 5 units in 1.25 s
 constexpr float kReadButtonFade = 0.5f;
@@ -188,8 +189,9 @@ void BuildLibrary(Engine& e, Camera* camera, TavikStoriesManager* manager) {
   zoom->libraryPosition = kLibraryPosition;
   zoom->bookViewYFix = kBookViewYFix;
   // The chapter view looks at the list, which opens above the bookcase: nothing else is
-  // drawn there, so the background shows the book's colour.
-  zoom->chapterPositionFix = {-kReadButton.x, kChapterListY - kReadButton.y};
+  // drawn there, so the background shows the book's colour. The camera looks a little
+  // below the list's middle: the top bar hides in that view, the bottom one stays.
+  zoom->chapterPositionFix = {-kReadButton.x, kChapterListY - kChapterViewBelowList - kReadButton.y};
   zoom->libraryViewOrthographicSize = kLibrarySize;
   zoom->bookViewOrthographicSize = kBookSize;
   zoom->chaptersViewOrthographicSize = kChaptersSize;
