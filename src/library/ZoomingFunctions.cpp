@@ -23,6 +23,7 @@ namespace {
 
 constexpr const char* kCompanionPath = "/Companion/";
 constexpr const char* kReadButton = "button";
+constexpr float kLanded = 1e-5f;  // colour channels: far below a shade
 
 GlobalSoundsManager* Sounds() { return TavikStoriesManager::Instance()->globalSoundsManager.Get(); }
 
@@ -269,8 +270,10 @@ Sequence ZoomingFunctions::MoveColor(Ref<ZoomingFunctions> self, Color target) {
     if (!c || c->backgroundColor == target) co_return;
     const float f = std::clamp(2 * self->GetEngine().GetTime().deltaTime, 0.0f, 1.0f);
     Color next = Lerp(c->backgroundColor, target, f);
-    // Close to the target the eased step rounds to no progress: there it lands.
-    if (f > 0 && Apart(next, target) >= Apart(c->backgroundColor, target)) next = target;
+    // Close to the target the eased step rounds to no progress (or crawls through tiny
+    // values towards a zero channel): there it lands.
+    const float left = Apart(next, target);
+    if (f > 0 && (left >= Apart(c->backgroundColor, target) || left < kLanded)) next = target;
     c->backgroundColor = next;
     co_await platform::NextFrame();
   }
