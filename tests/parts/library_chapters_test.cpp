@@ -1,13 +1,16 @@
 // The read button and the chapter list: the list following the zoom (and clamped when
 // the camera goes back out), equal view sizes, one list per press, closing with and
 // without a list, a book without its template or cover, open and locked cards, the
-// exit that still reads, and the page view's width.
+// exit that still reads, the page view's width, and the sounds on the way.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "library/UIChaptersReziseSlider.h"
+#include "platform/audio/AudioSource.h"
+#include "support/AudioTestSupport.h"
+#include "ui/GlobalSoundsManager.h"
 #include "library_rig.h"
 #include "ui/UIResize.h"
 
@@ -236,4 +239,31 @@ TEST(LibraryChapters, ThePageViewTakesSixtyPerCentOfTheCanvasOnATabletAndSeventy
     EXPECT_FLOAT_EQ(slider->pageView->GetRect().width, c.width);
     EXPECT_FLOAT_EQ(slider->pageView->GetRect().height, 300);
   }
+}
+
+TEST(LibraryChapters, EachStepOfTheRoadToAChapterPlaysItsSound) {
+  LibraryRig r;
+  r.Build();
+  Object* o = r.engine().CreateObject("Sounds");
+  auto* sounds = o->AddComponent<GlobalSoundsManager>();
+  sounds->isPersistent = false;
+  sounds->btnAudioSrc = o->AddComponent<AudioSource>();
+  sounds->bookAudioSrc = o->AddComponent<AudioSource>();
+  sounds->btn2Clip = audio_test::Named("btn2", 0.5);
+  sounds->bookOpenClip = audio_test::Named("open", 0.5);
+  sounds->bookChapterChangedClip = audio_test::Named("chapter", 0.5);
+  r.manager->globalSoundsManager = sounds;
+  const auto playing = [&](const Ref<AudioSource>& s) { return s->clip ? s->clip->Name() : std::string(); };
+
+  r.OpenBook(0);
+  EXPECT_EQ(playing(sounds->btnAudioSrc), "btn2");
+  r.TapReadButton(0);
+  EXPECT_EQ(playing(sounds->bookAudioSrc), "open");
+  r.Seconds(3);
+  StoryChapters* list = r.Lists().at(0);
+  list->PlayChapterChangeSound();
+  EXPECT_EQ(playing(sounds->bookAudioSrc), "chapter");
+  sounds->btnAudioSrc->clip = nullptr;
+  r.TapScreen(uitest::UiScene::ScreenOf(Card(list, 1)));
+  EXPECT_EQ(playing(sounds->btnAudioSrc), "btn2");
 }
