@@ -43,10 +43,12 @@ TEST(LibraryCarousel, ABookSlidesAwayFromTheZoomedOneUpDownOrSidewaysByItsLimit)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("from (" + std::to_string(c.from.x) + ", " + std::to_string(c.from.y) + ")");
-    LoneBook forced;
-    forced.move->ForcedMoveAwayFromPosition(c.from);
-    EXPECT_EQ(forced.At(), c.to);
-    LoneBook sliding;
+    {
+      LoneBook forced;
+      forced.move->ForcedMoveAwayFromPosition(c.from);
+      EXPECT_EQ(forced.At(), c.to);
+    }
+    LoneBook sliding;  // one engine at a time
     sliding.move->MoveAwayFromPosition(c.from);
     sliding.e.Seconds(2);
     EXPECT_EQ(sliding.At(), c.to);
