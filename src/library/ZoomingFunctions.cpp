@@ -100,6 +100,11 @@ void ZoomingFunctions::OnStart() {
   TavikStoriesManager::chaptersOpened = false;
   StoryGalleryController::mouseDown = false;
 
+  // The library view's own look, also after the reader, which leaves the persistent top
+  // bar's icon and title as the chapter view had them.
+  SetLibraryIcon(true);
+  if (homeTitleAdapter) homeTitleAdapter->fitToText();
+
   const char* greeting = GetEngine().GetRandom().Range(0, 2) == 0 ? "companion_hello_discover_redcap"
                                                                   : "companion_hello_go_to_read";
   if (dialogueCtrl) {

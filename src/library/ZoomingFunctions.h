@@ -114,7 +114,8 @@ class ZoomingFunctions : public platform::Behaviour {
   void OnCreate() override;
   // Logs "Start Zooming Function", takes its references, clears the manager's
   // chaptersOpened and the shelf's mouseDown (a new library starts with no list open and
-  // no press), and greets the child with one of the companion's two greetings.
+  // no press), shows the library icon active and the title's text, and greets the child
+  // with one of the companion's two greetings (drawn from the engine's random source).
   void OnStart() override;
 
  private:

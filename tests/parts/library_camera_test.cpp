@@ -2,7 +2,7 @@
 // by day and by night; the library button acting once per visit; the short zoom that
 // ends short; moves dropped while the shelf is held; the colour landing on its target;
 // books left out of the shelf; a new library forgetting the last one's list and press;
-// one zoom at a time; the companion's lines.
+// one zoom at a time; the companion's lines; the title and the library icon.
 
 #include <gtest/gtest.h>
 
@@ -212,4 +212,29 @@ TEST(LibraryCamera, TheCompanionGreetsThenSpeaksOfTheBookAndOfReading) {
   r.ClickLibraryButton();
   r.Frames(1);
   EXPECT_EQ(r.companionText->text, Sentence("companion_go_to_read"));
+}
+
+TEST(LibraryCamera, TheTitleIsItsTextInTheLibraryItsIconInTheBookViewAndHiddenInTheChapterView) {
+  LibraryRig r;
+  r.Build();
+  const auto width = [&] { return static_cast<RectTransform*>(r.title->GetTransform())->SizeDelta().x; };
+  r.Seconds(5);  // the width eases for a few seconds before it lands
+  // A new library shows the library's look, whatever the reader left on the top bar.
+  EXPECT_EQ(r.libraryBtn->sprite, r.activeIcon);
+  EXPECT_EQ(width(), r.title->textWidth);
+  EXPECT_EQ(r.title->text->color.a, 1);
+
+  r.OpenBook(0);
+  EXPECT_EQ(width(), kTitleIconWidth);
+  EXPECT_EQ(r.title->icon->color.a, 1);
+  EXPECT_EQ(r.title->text->color.a, 0);
+  r.TapReadButton(0);
+  r.Seconds(3);
+  EXPECT_EQ(r.title->cgroup->alpha, 0);
+  r.ClickLibraryButton();
+  r.Seconds(3);
+  EXPECT_EQ(r.title->cgroup->alpha, 1);
+  EXPECT_EQ(width(), r.title->textWidth);
+  EXPECT_EQ(r.title->text->color.a, 1);
+  EXPECT_EQ(r.title->icon->color.a, 0);
 }

@@ -3,7 +3,7 @@
 // camera moves and the shelf drag, books side by side on one row, each with its cover
 // (a sprite whose material has "_Alpha"), collider, slides, tap, data, cover animator
 // and read button "button"; the settings holder's colours; the top bar's animator; the
-// library button; the companion's text; the screen overlay; and two chapter list
+// library button; the title; the companion's text; the screen overlay; and two chapter list
 // templates of two cards on a world canvas, one open and one locked.
 //
 // Build() makes the shelf; set class-wide values or options before it. Pointers are fed
@@ -42,6 +42,8 @@
 #include "platform/ui_fixture.h"
 #include "support/TestEngine.h"
 #include "ui/ScreenOverlayHelper.h"
+#include "ui/TitleAdapter.h"
+#include "ui/UIResize.h"
 
 namespace librarytest {
 
@@ -50,6 +52,7 @@ using namespace platform;
 constexpr const char* kOpenList = "Prefabs/Chapters/Open";
 constexpr const char* kLockedList = "Prefabs/Chapters/Locked";
 constexpr float kBookSpacing = 4;
+constexpr float kTitleIconWidth = 30;
 constexpr Vec3 kCameraStart{0, 0, -10};
 constexpr Vec3 kButtonOffset{0, -1.5f, -0.1f};  // the read button, below the cover, in front of it
 
@@ -103,6 +106,19 @@ class LibraryRig {
     libraryBtn = libraryButton->AddComponent<Image>();
     libraryButton->AddComponent<Button>();
     viewLibrary = libraryButton->AddComponent<ViewLibraryBooks>();
+    Object* titleFrame = Element("homeTitle", top, {0, 0}, {kTitleIconWidth, 40});
+    titleFrame->AddComponent<CanvasGroup>();
+    Object* titleIcon = Element("icon", titleFrame, {0, 0}, {30, 30});
+    Object* titleText = Element("text", titleFrame, {0, 0}, {30, 30});
+    title = titleFrame->AddComponent<TitleAdapter>();
+    title->cgroup = titleFrame->GetComponent<CanvasGroup>();
+    title->icon = titleIcon->AddComponent<Image>();
+    title->text = titleText->AddComponent<Text>();
+    title->text->text = "My stories";
+    title->text->color.a = 0;  // the icon look, as the chapter view left it
+    title->iconWidth = kTitleIconWidth;
+    settings->homeTitleAdapter = title;
+    UIResize::wcanvas = 300;
     settings->UITop = topBar;
     settings->homeLibraryBtn = libraryBtn;
     Object* dialogueObject = Element("dialogue", canvasObject, {0, -500}, {600, 100});
@@ -137,7 +153,7 @@ class LibraryRig {
     zoom->libraryInactiveIcon = inactiveIcon;
     zoom->storyGalleryController = gallery;
     gallery->zoomingFunctions = zoom;
-    libraryBtn->sprite = activeIcon;
+    libraryBtn->sprite = inactiveIcon;  // as the chapter view left it
     Frames(1);
     return *this;
   }
@@ -185,6 +201,7 @@ class LibraryRig {
   StoryGalleryController* gallery = nullptr;
   Animator* topBar = nullptr;
   Image* libraryBtn = nullptr;
+  TitleAdapter* title = nullptr;
   ViewLibraryBooks* viewLibrary = nullptr;
   Text* companionText = nullptr;
   DialogueController* dialogue = nullptr;
