@@ -267,3 +267,25 @@ TEST(LibraryChapters, EachStepOfTheRoadToAChapterPlaysItsSound) {
   r.TapScreen(uitest::UiScene::ScreenOf(Card(list, 1)));
   EXPECT_EQ(playing(sounds->btnAudioSrc), "btn2");
 }
+
+TEST(LibraryChapters, WhileAListIsOpenTapsOnBooksAreIgnoredAndASecondTapOnACardRepeatsItsSteps) {
+  LibraryRig r;
+  r.Build();
+  r.OpenChapters(1);
+  const Vec3 at = r.CameraPosition();
+  auto* other = r.Book(2)->GetComponent<ZoomToBook>();
+  other->OnTouchDown();  // its collider is off: straight to its handlers
+  other->OnTouchUp();
+  r.Seconds(3);
+  EXPECT_EQ(r.CameraPosition(), at);
+  EXPECT_EQ(r.cam->orthographicSize, 2.2f);
+  EXPECT_EQ(r.manager->story_selected, "Prefabs/Books/Book_1");
+
+  Object* card = Card(r.Lists().at(0), 1);
+  r.TapScreen(uitest::UiScene::ScreenOf(card));
+  const int fades = r.test().Log().Count(">> FadeInOverlay");
+  EXPECT_GE(fades, 1);
+  r.TapScreen(uitest::UiScene::ScreenOf(card));
+  EXPECT_GT(r.test().Log().Count(">> FadeInOverlay"), fades);
+  EXPECT_EQ(M::chapterSelected, 1);
+}
