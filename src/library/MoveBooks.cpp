@@ -10,6 +10,8 @@ using platform::Vec3;
 
 namespace {
 
+constexpr float kLanded = 1e-5f;  // world units: far below a pixel
+
 // The unit step of a direction in the shelf's plane.
 Vec3 Step(MoveBooks::Direction d) {
   switch (d) {
@@ -87,8 +89,10 @@ Sequence MoveBooks::Return(Ref<MoveBooks> self) {
     const float dt = self->GetEngine().GetTime().deltaTime;
     const float part = self->time > 0 ? std::clamp(dt / self->time, 0.0f, 1.0f) : 1.0f;
     Vec3 to = from + (target - from) * part;
-    // Close to the start the eased step rounds to no progress: there it lands.
-    if (part > 0 && glm::distance(to, target) >= glm::distance(from, target)) to = target;
+    // Close to the start the eased step rounds to no progress (or crawls through tiny
+    // values towards a zero coordinate): there it lands.
+    const float left = glm::distance(to, target);
+    if (part > 0 && (left >= glm::distance(from, target) || left < kLanded)) to = target;
     t->SetPosition(to);
     co_await platform::NextFrame();
   }

@@ -8,7 +8,7 @@
 // A slide moves 1 / `time` world units a second and stops `limit` units from the start
 // on its axis (the last step lands on that point). The return eases towards the start
 // (a fraction frame time / `time` of the way left each frame) and lands on it exactly
-// once a step no longer brings the book closer. A new slide or return replaces the
+// once a step no longer brings the book closer or leaves less than 1e-5 units. A new slide or return replaces the
 // running one. Main thread only.
 
 #include "platform/engine/Component.h"

@@ -23,6 +23,10 @@ void ZoomToBook::OnStart() {
   moveBookScr = GetComponent<MoveBooks>();
   bookGalleryData = GetComponent<BookGalleryData>();
   dialogueCtrl = TavikStoriesManager::Instance()->dialogueCtrl;
+  if (!readBtn) {
+    if (platform::Transform* button = GetTransform()->Find("button"))
+      readBtn = button->GetObject()->GetComponent<platform::Collider>();
+  }
 }
 
 Vec3 ZoomToBook::PointerWorld() const {

@@ -23,7 +23,8 @@ class ZoomToBook : public platform::Behaviour {
   static void Describe(platform::TypeBuilder<ZoomToBook>& t);
 
   // ---- set in the scene ----
-  platform::Ref<platform::Collider> readBtn;  // the collider of the book's read button
+  // The collider of the book's read button; when empty, its child "button"'s at start.
+  platform::Ref<platform::Collider> readBtn;
 
   // Not copied: found at start.
   platform::Vec2 zoommingPosition{0, 0};  // the book's x and y when it started

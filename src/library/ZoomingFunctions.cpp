@@ -23,6 +23,7 @@ namespace {
 
 constexpr const char* kCompanionPath = "/Companion/";
 constexpr const char* kReadButton = "button";
+constexpr float kLanded = 1e-5f;  // colour channels: far below a shade
 
 GlobalSoundsManager* Sounds() { return TavikStoriesManager::Instance()->globalSoundsManager.Get(); }
 
@@ -98,6 +99,11 @@ void ZoomingFunctions::OnStart() {
   // Class-wide: a list or a press of the last library (before the reader) is not this one's.
   TavikStoriesManager::chaptersOpened = false;
   StoryGalleryController::mouseDown = false;
+
+  // The library view's own look, also after the reader, which leaves the persistent top
+  // bar's icon and title as the chapter view had them.
+  SetLibraryIcon(true);
+  if (homeTitleAdapter) homeTitleAdapter->fitToText();
 
   const char* greeting = GetEngine().GetRandom().Range(0, 2) == 0 ? "companion_hello_discover_redcap"
                                                                   : "companion_hello_go_to_read";
@@ -269,8 +275,10 @@ Sequence ZoomingFunctions::MoveColor(Ref<ZoomingFunctions> self, Color target) {
     if (!c || c->backgroundColor == target) co_return;
     const float f = std::clamp(2 * self->GetEngine().GetTime().deltaTime, 0.0f, 1.0f);
     Color next = Lerp(c->backgroundColor, target, f);
-    // Close to the target the eased step rounds to no progress: there it lands.
-    if (f > 0 && Apart(next, target) >= Apart(c->backgroundColor, target)) next = target;
+    // Close to the target the eased step rounds to no progress (or crawls through tiny
+    // values towards a zero channel): there it lands.
+    const float left = Apart(next, target);
+    if (f > 0 && (left >= Apart(c->backgroundColor, target) || left < kLanded)) next = target;
     c->backgroundColor = next;
     co_await platform::NextFrame();
   }

@@ -13,7 +13,8 @@
 // replaces the running one): the position eases towards its target and stops after a
 // quarter of `timeToZoom` wherever the camera then is; the orthographic size eases and
 // lands on its target once `timeToZoom` has passed; the background colour eases (factor
-// 2 × frame time) and lands on its target once a step no longer brings it closer. While
+// 2 × frame time) and lands on its target once a step no longer brings it closer or
+// leaves less than 1e-5 (the channels' differences summed). While
 // `zoomLock` is set (the shelf is dragged) position and size moves are dropped.
 //
 // Found when the object is created: every object tagged "gallery_book" with its 2D box
@@ -113,7 +114,8 @@ class ZoomingFunctions : public platform::Behaviour {
   void OnCreate() override;
   // Logs "Start Zooming Function", takes its references, clears the manager's
   // chaptersOpened and the shelf's mouseDown (a new library starts with no list open and
-  // no press), and greets the child with one of the companion's two greetings.
+  // no press), shows the library icon active and the title's text, and greets the child
+  // with one of the companion's two greetings (drawn from the engine's random source).
   void OnStart() override;
 
  private:
