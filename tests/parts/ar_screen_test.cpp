@@ -471,6 +471,18 @@ TEST_F(ArScreen, ASecondRequestShowsTheWindowAgainAndWaitsForTheButton) {
   EXPECT_TRUE(View().haveCameraPermission);
 }
 
+// The window outlives the screen with the view manager: leaving while it waits hides it.
+TEST_F(ArScreen, LeavingWhileTheWindowWaitsHidesIt) {
+  BuildScreen();
+  e.Frames(1);
+  ASSERT_TRUE(PermissionWindow()->ActiveSelf());
+  screen->GoHome();
+  e.Frames(2);
+  EXPECT_EQ(Scene(), "loader");
+  EXPECT_FALSE(PermissionWindow()->ActiveSelf());
+  EXPECT_EQ(Rule().requests, 0);
+}
+
 // ---- the view manager ------------------------------------------------------------------
 
 TEST_F(ArScreen, TheViewManagerIsKeptAcrossLoadsAndALaterOneIsDestroyed) {
