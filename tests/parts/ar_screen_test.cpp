@@ -41,6 +41,7 @@
 #include "scenes/Scenes.h"
 #include "story/Tale.h"
 #include "support/TestEngine.h"
+#include "ui/GlobalSoundsManager.h"
 #include "ui/TavikCanvasGroup.h"
 #include "ui/UIResize.h"
 #include "ui/UIWindowsPermission.h"
@@ -622,6 +623,39 @@ TEST_F(ArScreen, TheGetACubeWindowFadesInAndOutWithItsIndicator) {
     e.Seconds(0.6);
     EXPECT_EQ(group->alpha, 0);
     EXPECT_FALSE(group->interactable);
+  }
+}
+
+// Each button of the screen plays its click first: 2 for a touch beside the window, 1 for
+// the others.
+TEST_F(ArScreen, TheButtonsClick) {
+  Object* persistent = e->CreateObject("GlobalSounds");
+  auto* sounds = persistent->AddComponent<GlobalSoundsManager>();
+  sounds->btnAudioSrc = persistent->AddComponent<AudioSource>();
+  sounds->btn1Clip = std::make_shared<AudioClip>("click 1", 1, 8000, std::vector<float>(800, 0.1f));
+  sounds->btn2Clip = std::make_shared<AudioClip>("click 2", 1, 8000, std::vector<float>(800, 0.1f));
+  BuildScreen();
+  e.Frames(1);
+  struct Case {
+    const char* what;
+    void (UICanvasAR::*handler)();
+    const char* click;
+  };
+  const Case cases[] = {
+      {"show the window", &UICanvasAR::ShowWindowsGetCube, "click 1"},
+      {"beside the window", &UICanvasAR::HideWindowsFromArea, "click 2"},
+      {"the window's close button", &UICanvasAR::HideWindowsFromButton, "click 1"},
+      {"ready", &UICanvasAR::ReadyGetCubes, "click 1"},
+      {"get", &UICanvasAR::GetCubeStorie, "click 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sounds->btnAudioSrc->Stop();
+    sounds->btnAudioSrc->clip.reset();
+    ((*screen).*c.handler)();
+    ASSERT_TRUE(sounds->btnAudioSrc->clip);
+    EXPECT_EQ(sounds->btnAudioSrc->clip->Name(), c.click);
+    EXPECT_TRUE(sounds->btnAudioSrc->IsPlaying());
   }
 }
 
