@@ -26,7 +26,12 @@ namespace {
 constexpr float kWindowFadeSeconds = 0.5f;
 constexpr const char* kHomeScene = "stories_main";
 
-M* Manager() { return M::Exists() ? M::Instance() : nullptr; }
+// The manager when the loaded scenes hold one (it registers on its first Instance()); a
+// screen without one, as in a test, makes none.
+M* Manager() {
+  if (!M::Exists() && !platform::Engine::Get().FindObjectOfType<M>()) return nullptr;
+  return M::Instance();
+}
 
 void Place(RectTransform* r, float w, float h, float y) {
   if (!r) return;
@@ -79,6 +84,14 @@ void UICanvasAR::OnCreate() {
 }
 
 void UICanvasAR::OnStart() { StartSequence(StartSteps()); }
+
+void UICanvasAR::OnDestroy() {
+  // The permission window belongs to the view manager, which outlives this screen: a
+  // request still waiting for its button takes the window with it.
+  if (!windowWaiting_) return;
+  if (UIViewManager* v = UIViewManager::instance.Get()) v->HideWindowsPermission();
+  windowWaiting_ = false;
+}
 
 platform::Sequence UICanvasAR::StartSteps() {
   ResizeUIElements();
@@ -238,11 +251,12 @@ platform::Sequence UICanvasAR::RequestSteps() {
   if (UIViewManager* v = UIViewManager::instance.Get()) v->ShowWindowsPermission();
   // The window's button hides it and sets granted. Without a window there is nothing to
   // wait for.
+  windowWaiting_ = true;
   co_await platform::Until([] {
     UIViewManager* v = UIViewManager::instance.Get();
     return !v || !v->uIWindowsPermission || v->uIWindowsPermission->granted;
   });
-  request_ = {};
+  windowWaiting_ = false;
   requestingPerms = true;
   // The answer comes through the callback, at once where the device shows no dialog and
   // after it on a device that does; it may find this screen gone.

@@ -16,7 +16,8 @@
 // window explains it; once the child has touched its button the device is asked, and its
 // answer decides: granted, the tracker starts; refused, the home scene "stories_main" is
 // loaded. Each request clears its own marks when the answer comes, so a later request
-// shows the window again and waits for a new touch.
+// shows the window again and waits for a new touch. Leaving the screen while the window
+// waits hides it.
 
 #include <filesystem>
 #include <string>
@@ -59,6 +60,8 @@ class UICanvasAR : public platform::Behaviour {
   void OnCreate() override;
   // Starts the start sequence above.
   void OnStart() override;
+  // A permission request still waiting for the window's button: the window is hidden.
+  void OnDestroy() override;
 
   // ---- button handlers (each plays a click of the global sound manager first) ----
   // Click 1; the indicator shown; the window fades in over 0.5 s.
@@ -138,4 +141,5 @@ class UICanvasAR : public platform::Behaviour {
   static void Click(int which);
 
   platform::SequenceHandle request_;  // not copied: the request sequence running now
+  bool windowWaiting_ = false;        // not copied: the request waits for the window's button
 };
