@@ -6,9 +6,12 @@
 //                        TavikCameraAutofocus keeps it in focus
 //   cube_stories_icon_0N_1
 //                        one per face, named as the manager's cube table names them: the
-//                        tracker's MarkerTracker (which places it at its face's centre, +Y
-//                        out of the cube, at the scale of a face), the face's handler and
-//                        its TavikDataTrackable
+//                        tracker's MarkerTracker, the face's handler and its
+//                        TavikDataTrackable. The tracker lays each at its face's centre,
+//                        the face in its XZ plane, +Y out of the cube, +Z towards the top
+//                        of the face's picture, at a uniform scale of the face's width
+//                        (60 mm): one local unit is a face, the cube's centre is at local
+//                        (0, -0.5, 0), and what a face shows is built under it
 //   CanvasUI             a screen canvas under the main one (the companion and its words
 //                        stay on top), with UICanvasAR
 //     Bar                across the top, holding the home button at the library button's
