@@ -16,14 +16,14 @@
 //                        stay on top), with UICanvasAR
 //     Bar                across the top, holding the home button at the library button's
 //                        place
-//     ButtonGetCube      low in the middle: opens the get-a-cube window
-//     Veil               a dark veil over the picture while the window shows (the window's
-//                        indicator); touching it closes the window
-//     WindowsGetCubes    the get-a-cube window with its close mark, Get and Ready
 //     Reminder           TavikReminderPlayTracking and the reminder's voice
 //       VisualReminder   a hand holding up the cube, over the middle of the picture
 //         MaskVisualReminder   its glow, animated while "touch_correct" is set
 //         IndicatorMarker      the face the reader points at (the companion's otherwise)
+//     ButtonGetCube      low in the middle: opens the get-a-cube window
+//     Veil               a dark veil over the picture while the window shows (the window's
+//                        indicator); touching it closes the window
+//     WindowsGetCubes    the get-a-cube window with its close mark, Get and Ready
 //   UIViewManager        kept across scene loads (a second one destroys itself)
 //     CanvasWindowsPermission  a screen canvas over everything
 //       WindowsPermission      the camera-permission window, hidden until asked for
@@ -83,6 +83,12 @@ constexpr float kCloseMarkSide = 40.0f / 384;
 // The get-a-cube window's height, of the canvas's: UICanvasAR's layout (70 % on a tablet,
 // 60 % on a phone), which the close mark follows.
 constexpr float kWindowHeightTablet = 0.7f, kWindowHeightPhone = 0.6f;
+// UICanvasAR puts Get and Ready, each a bar button high, at -23 % and -35 % (tablet) or
+// -38 % (phone) of the window's height from its centre: on a landscape screen less apart
+// than a button is high, so Ready would cover Get. Both are drawn smaller, about their
+// centres, to fill this part of the space between them.
+constexpr float kGetAt = -0.23f, kReadyAtTablet = -0.35f, kReadyAtPhone = -0.38f;
+constexpr float kButtonsFillTheGap = 0.9f;
 // The permission window's rectangle is 1.7 times as high as wide (UIWindowsPermission);
 // its picture, as wide, is centred in it. The pictured button is at x 44 to 244 and y 286
 // to 350 of the picture, from its top: in parts of the rectangle, from its bottom left,
@@ -185,6 +191,11 @@ void BuildWindowGetCube(Engine& e, Object* canvas, UICanvasAR& screen) {
   Object* ready = Element(e, "ButtonReady", window, {0.5f, 0.5f}, {0.5f, 0.5f});
   Picture(e, ready, "Images/UI/AR/button_ready", true);
   Press(ready, screen, "ReadyGetCubes");
+  const float gap = (kGetAt - (UIResize::isTablet ? kReadyAtTablet : kReadyAtPhone)) * height;
+  if (UIResize::hButtonBar > 0) {
+    const float scale = std::min(1.0f, kButtonsFillTheGap * gap / UIResize::hButtonBar);
+    for (Object* b : {get, ready}) b->GetTransform()->SetLocalScale({scale, scale, 1});
+  }
 
   screen.imageIndicator = veil;
   screen.windowsGetCubes = Rect(window);
@@ -194,7 +205,7 @@ void BuildWindowGetCube(Engine& e, Object* canvas, UICanvasAR& screen) {
 }
 
 // The reminder: its voice, the hand holding up the cube with its glow, and the face to show.
-TavikReminderPlayTracking* BuildReminder(Engine& e, Object* canvas, Object* buttonGetCube) {
+TavikReminderPlayTracking* BuildReminder(Engine& e, Object* canvas) {
   Object* reminder = Element(e, "Reminder", canvas, {0, 0}, {1, 1});
   auto* voice = reminder->AddComponent<AudioSource>();
   voice->playOnAwake = false;
@@ -215,7 +226,6 @@ TavikReminderPlayTracking* BuildReminder(Engine& e, Object* canvas, Object* butt
   play->sound = voice;
   play->visualReminder = visual;
   play->maskVisualReminder = mask;
-  play->buttonGetCube = buttonGetCube;
   play->indicatorMarker = face;
   // By spriteMarker: the companion, the girl, the wolf, the grandmother, the woodcutter, the house.
   play->markers.clear();
@@ -236,14 +246,17 @@ void BuildScreen(Engine& e, TrackerCamera* tracker) {
   Picture(e, home, "Images/UI/button_home", true);
   Press(home, *screen, "GoHome");
 
+  // Drawn in this order: the reminder under the get-a-cube button, the window over both.
+  TavikReminderPlayTracking* reminder = BuildReminder(e, canvas);
   Object* getCube = Element(e, "ButtonGetCube", canvas, {0.5f, 0.5f}, {0.5f, 0.5f});
   Picture(e, getCube, "Images/UI/AR/button_get_cube", true);
   Press(getCube, *screen, "ShowWindowsGetCube");
-
+  reminder->buttonGetCube = getCube;
   BuildWindowGetCube(e, canvas, *screen);
+
   screen->bar = Rect(bar);
   screen->buttonGetCube = getCube;
-  screen->reminder = BuildReminder(e, canvas, getCube);
+  screen->reminder = reminder;
   screen->trackerCamera = tracker;
 }
 

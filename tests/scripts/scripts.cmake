@@ -184,7 +184,7 @@ foreach(device phone tablet)
 endforeach()
 tavik_session(camera_ar_get_cube_english SCRIPT camera_ar_get_cube_en.tavik LANG en_US.UTF-8)
 tavik_session(camera_ar_get_cube_spanish SCRIPT camera_ar_get_cube_es.tavik LANG es_ES.UTF-8)
-tavik_session(camera_ar_get_cube_phone SCRIPT camera_ar_get_cube_phone.tavik LANG en_US.UTF-8 ARGS --device phone)
+tavik_session(camera_ar_get_cube_phone SCRIPT camera_ar_get_cube_en.tavik LANG en_US.UTF-8 ARGS --device phone)
 tavik_session(camera_ar_permission_denied SCRIPT camera_ar_permission_denied.tavik LANG en_US.UTF-8)
 tavik_session(camera_ar_permission_on_request SCRIPT camera_ar_permission_on_request.tavik LANG en_US.UTF-8)
 tavik_session(camera_ar_sound_off SCRIPT camera_ar_sound_off.tavik LANG en_US.UTF-8
