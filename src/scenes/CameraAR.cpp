@@ -91,7 +91,7 @@ constexpr float kGetAt = -0.23f, kReadyAtTablet = -0.35f, kReadyAtPhone = -0.38f
 constexpr float kButtonsFillTheGap = 0.9f;
 // The permission window's rectangle is 1.7 times as high as wide (UIWindowsPermission);
 // its picture, as wide, is centred in it. The pictured button is at x 44 to 244 and y 286
-// to 350 of the picture, from its top: in parts of the rectangle, from its bottom left,
+// to 350 of the picture, from its top; here in parts of the rectangle, from its bottom left.
 constexpr float kPermissionRectAspect = 1.7f;
 constexpr float kPictureInRect = 1 / kWindowPictureAspect / kPermissionRectAspect;  // the picture's part of the height
 constexpr float kPictureBottom = (1 - kPictureInRect) / 2;

@@ -182,6 +182,7 @@ foreach(device phone tablet)
   tavik_session(camera_ar_cube_found_${device} SCRIPT camera_ar_cube_found.tavik LANG en_US.UTF-8 ARGS --device ${device}
                 SETTINGS [["HAVE_CUBE_APP":{"int":1}]])
 endforeach()
+tavik_session(camera_ar_six_faces SCRIPT camera_ar_six_faces.tavik LANG en_US.UTF-8)
 tavik_session(camera_ar_get_cube_english SCRIPT camera_ar_get_cube_en.tavik LANG en_US.UTF-8)
 tavik_session(camera_ar_get_cube_spanish SCRIPT camera_ar_get_cube_es.tavik LANG es_ES.UTF-8)
 tavik_session(camera_ar_get_cube_phone SCRIPT camera_ar_get_cube_en.tavik LANG en_US.UTF-8 ARGS --device phone)
