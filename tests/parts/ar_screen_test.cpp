@@ -156,15 +156,6 @@ class ArScreen : public testing::Test {
   UIViewManager& View() { return *UIViewManager::instance; }
   Object* PermissionWindow() { return View().windowsPermission.Get(); }
 
-  // A touch on the screen and its release, in the next two frames.
-  void Tap() {
-    Input& input = e->GetService<Input>();
-    input.QueueMouseDown({10, 10});
-    e.Frames(1);
-    input.QueueMouseUp({10, 10});
-    e.Frames(1);
-  }
-
   // Runs for seconds and writes down, at the second it happened, each showing of the
   // visual reminder ("V7") and each voice started (its label, "G1@7"). Whole seconds: the
   // countdown, a float taking off each frame's time, may end a frame late.
