@@ -15,7 +15,7 @@
 //   CanvasUI             a screen canvas under the main one (the companion and its words
 //                        stay on top), with UICanvasAR
 //     Bar                across the top, holding the home button at the library button's
-//                        place
+//                        place (named ButtonHome, as the reader's, so Escape presses it)
 //     Reminder           TavikReminderPlayTracking and the reminder's voice
 //       VisualReminder   a hand holding up the cube, over the middle of the picture
 //         MaskVisualReminder   its glow, animated while "touch_correct" is set
@@ -241,7 +241,7 @@ void BuildScreen(Engine& e, TrackerCamera* tracker) {
 
   Object* bar = Element(e, "Bar", canvas, {0.5f, 1}, {0.5f, 1}, {0.5f, 1});
   const float button = UIResize::hButtonBar;
-  Object* home = Element(e, "ButtonHomeAR", bar, {0, 1}, {0, 1}, {0.5f, 0.5f}, {button, button});
+  Object* home = Element(e, "ButtonHome", bar, {0, 1}, {0, 1}, {0.5f, 0.5f}, {button, button});
   Rect(home)->SetAnchoredPosition({UIResize::posXBLibrary, -UIResize::hButtonsBar / 2});
   Picture(e, home, "Images/UI/button_home", true);
   Press(home, *screen, "GoHome");
