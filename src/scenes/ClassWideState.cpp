@@ -12,6 +12,7 @@
 #include "core/TavikStoriesGlobalVariables.h"
 #include "core/TavikStoriesManager.h"
 #include "core/UISceneLoader.h"
+#include "library/StoryGalleryController.h"
 #include "story/Tale.h"
 #include "story/TavikModeSleep.h"
 #include "story/TavikStoryBubbleFixer.h"
@@ -36,4 +37,5 @@ void ResetStorybookClassWideState() {
   TavikStoryBubbleFixer::ResetClassWideState();
   TavikStorySegment::ResetClassWideState();
   DDrawer::cancel_stroke = false;
+  StoryGalleryController::ResetClassWideState();
 }

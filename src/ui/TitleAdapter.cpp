@@ -16,7 +16,8 @@ using platform::Vec2;
 
 namespace {
 
-bool OnTablet() { return TavikStoriesManager::Instance()->IsTablet(UIResize::wcanvas); }
+// The class-wide rule: asking an instance would make a stray manager where none exists.
+bool OnTablet() { return TavikStoriesManager::IsTablet(UIResize::wcanvas); }
 
 // The part of a change made in one frame of dt seconds when the whole change takes
 // `time`; no time at all is the whole change.

@@ -1,0 +1,3 @@
+#include "library/StoriesGalleryData.h"
+
+std::string StoriesGalleryData::getGalleryMessage() const { return textLang ? textLang->getCurrentLangText() : ""; }
