@@ -18,6 +18,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/physics/TouchPicking.h"
 #include "platform/render/Pictures.h"
+#include "platform/script/AudioCommands.h"
 #include "platform/script/PointerCommands.h"
 #include "platform/script/TrackingCommands.h"
 #include "platform/script/ScriptRunner.h"
@@ -159,6 +160,7 @@ int main(int argc, char** argv) {
     runner = std::make_unique<platform::ScriptRunner>(engine);
     platform::AddPointerCommands(*runner, engine, platform::ColliderScreenPoint);
     platform::AddTrackingCommands(*runner, engine);
+    platform::AddAudioCommands(*runner, engine);
     if (window) window->AddScriptCommands(*runner);
     if (!runner->Load(scriptText, error)) {
       std::cerr << "tavik: the script " << options->script << " is refused: " << error << "\n";

@@ -35,4 +35,20 @@ inline constexpr CompanionSentence kCompanionSentences[] = {
     {"companion_woao_look_you_find", "/Companion/", "¡Woao! Mira lo que has encontrado.", "Wow! Look what you found!"},
     {"companion_look_you_find", "/Companion/", "¡Mira lo que has encontrado!", "Look what you found!"},
     {"companion_oh_you_find_house", "/Companion/Forest/", "¡Oh! Has encontrado una casa.", "Oh! You found a house."},
+    // The AR camera screen's spoken reminders, when no face of the cube has been seen for a
+    // while: five greetings, then two that ask for the cube, played in turn.
+    {"Hello_Are_You_There", "/Companion/Reminders/", "¡Hola! ¿Estás ahí?", "Hello! Are you there?"},
+    {"Hello_Are_You_There_Lets_Explore", "/Companion/Reminders/", "¡Hola! ¿Estás ahí? ¡Ven, vamos a explorar juntos!",
+     "Hello! Are you there? Come on, let's explore together!"},
+    {"Hello_Are_You_There_Lets_Learn", "/Companion/Reminders/",
+     "¡Hola! ¿Estás ahí? ¡Vamos a aprender algo nuevo!", "Hello! Are you there? Let's learn something new!"},
+    {"Hello_Are_You_There_Lets_Play", "/Companion/Reminders/", "¡Hola! ¿Estás ahí? ¡Vamos a jugar un ratito!",
+     "Hello! Are you there? Let's play for a while!"},
+    {"Hey_Do_You_Want_Play_With_Me", "/Companion/Reminders/", "¡Oye! ¿Quieres jugar conmigo?",
+     "Hey! Would you like to play with me?"},
+    {"Find_A_Cube_With_Camera", "/Companion/Reminders/In Tracking/",
+     "Busca tu cubo con la cámara, ¡y juguemos!", "Look for your cube with the camera, and let's play!"},
+    {"Hi_Are_You_There_Look_Blocks_Using_Camera", "/Companion/Reminders/In Tracking/",
+     "¡Hola! ¿Estás ahí? Enséñame los dibujos de tu cubo con la cámara.",
+     "Hi! Are you there? Show me the pictures on your cube with the camera."},
 };

@@ -6,6 +6,7 @@
 #include "ar/TavikGeneration.h"
 #include "ar/TavikReminderPlayTracking.h"
 #include "ar/TavikTrackableEventHandler.h"
+#include "ar/UIViewManager.h"
 #include "activities/draw/DDrawer.h"
 #include "core/LanguageSelector.h"
 #include "core/TavikStoriesGlobalVariables.h"
@@ -28,6 +29,7 @@ void ResetStorybookClassWideState() {
   LanguageSelector::ResetClassWideState();
   TavikReminderPlayTracking::ResetClassWideState();
   TavikTrackableEventHandler::ResetClassWideState();
+  UIViewManager::ResetClassWideState();
   TavikDataTrackable::ResetClassWideState();
   TavikGeneration::ResetClassWideState();
   TavikModeSleep::actived = false;

@@ -6,6 +6,7 @@ void RegisterScenes(platform::Engine& engine) {
   engine.RegisterScene("stories_main", BuildStoriesMain);
   engine.RegisterScene("stories_view", BuildStoriesView);
   engine.RegisterScene("loader", BuildLoader);
+  engine.RegisterScene("camera_ar", BuildCameraAR);
   RegisterPageViewDots(engine);
   RegisterBookTemplates(engine);
   RegisterChapterLists(engine);

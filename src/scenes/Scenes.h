@@ -8,6 +8,9 @@
 //                                            bubbles, played by Tale
 //   "loader"         BuildLoader             the safety message shown while the AR camera,
 //                                            an activity or the way back loads
+//   "camera_ar"      BuildCameraAR           the AR camera: the camera's picture, the cube's
+//                                            six marker objects and the AR screen
+//                                            (CameraAR.cpp)
 //
 // Templates: the page view's dots, "Page View/Prefabs/PageIndicatorFullCircle" and
 // "Page View/Prefabs/PageIndicatorEmptyCircle" (PageViewDots.cpp); the library's books,
@@ -34,6 +37,7 @@ void RegisterScenes(platform::Engine& engine);
 void BuildStoriesMain(platform::Engine& engine);
 void BuildStoriesView(platform::Engine& engine);
 void BuildLoader(platform::Engine& engine);
+void BuildCameraAR(platform::Engine& engine);
 
 // The page view's dot templates (PageViewDots.cpp).
 void RegisterPageViewDots(platform::Engine& engine);

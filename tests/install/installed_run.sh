@@ -25,6 +25,15 @@ done < <(grep -E '/hicolor/[0-9]+x[0-9]+/' "$list")
 pack=$root/usr/share/tavik/resources
 [ ! -e "$pack/Fonts" ] || fail "the fonts were copied into the installed pack"
 program=$root/usr/bin/tavik
+# The stories pages of the get-a-cube button: unless a hosted copy was configured, a folder
+# of the pack, which the program resolves against the pack it runs with (here, this one).
+base=$(sed -n 's/.*"base": *"\([^"]*\)".*/\1/p' "$pack/Cube/stories.json")
+case "$base" in
+  *:*) ;;
+  *) for lang in en es; do
+       [ -f "$pack/$base/$lang/stories/index.html" ] || fail "the installed pack has no $base/$lang/stories/index.html"
+     done ;;
+esac
 
 run_as_user "$work/home" "$program" --version
 [ "$status" -eq 0 ] && grep -qE "^tavik [0-9]+\.[0-9]+\.[0-9]+$" <<<"$output" || fail "--version gave status $status: $output"

@@ -309,11 +309,12 @@ TEST(StoriesPages, AreInThePackWithTheKitAndTheirBase) {
   const nlohmann::json where = nlohmann::json::parse(in, nullptr, false);
   ASSERT_TRUE(where.is_object());
   const std::string base = where.value("base", ""), pageName = where.value("page", "");
-  if (base.rfind("file://", 0) == 0) {
-    EXPECT_EQ(std::filesystem::path(base.substr(7)), web);
-    EXPECT_EQ(pageName, "index.html");
-  } else {
+  // A folder of the pack (the default), or a hosted copy.
+  if (base.find(':') != std::string::npos) {
     EXPECT_EQ(base.rfind("http", 0), 0u) << base;
+  } else {
+    EXPECT_EQ(std::filesystem::path(TAVIK_PACK_DIR) / base, web);
+    EXPECT_EQ(pageName, "index.html");
   }
 }
 

@@ -25,14 +25,14 @@ TEST(CompanionSentences, TextFollowsTheLanguageAndAnUnknownIdKeepsThePrevious) {
   EXPECT_EQ(CompanionSentences::ES, "Vamos a leer.");
 }
 
-TEST(CompanionSentences, TableHasTwelveDistinctLinesInTheirCallersFolders) {
+TEST(CompanionSentences, TableHasNineteenDistinctLinesInTheirCallersFolders) {
   std::set<std::string_view> ids;
   for (const CompanionSentence& s : kCompanionSentences) {
     ids.insert(s.id);
     EXPECT_TRUE(s.folder.starts_with("/Companion/") && s.folder.ends_with("/")) << s.id;
     EXPECT_FALSE(s.es.empty() || s.en.empty()) << s.id;
   }
-  EXPECT_EQ(ids.size(), 12u);
+  EXPECT_EQ(ids.size(), 19u);
   // The second English line keeps its double blank.
   EXPECT_NE(kCompanionSentences[1].en.find("so  much"), std::string_view::npos);
 }

@@ -34,6 +34,8 @@ class Navigation : public testing::Test {
   Navigation() : e_(WithScenes()) {
     // Stand-ins: each leaves an object named after itself.
     for (const char* name : {"stories_view", "activity_draw"}) Standin(name);
+    // The AR camera is the request that fails here (a test that needs it opens a stand-in).
+    Throwing("camera_ar");
     e_->LoadSceneNow(kFirstScene);
     e_.Frames(2);
   }
@@ -102,7 +104,7 @@ TEST_F(Navigation, TheLoaderShowsTheMessageInTheLanguageForItsMinimumTimeThenThe
 }
 
 TEST_F(Navigation, FromTheReaderAnExperienceThatCannotOpenResumesTheReaderAtTheNextSegment) {
-  Throwing("activity_forest");  // "camera_ar" is not registered at all
+  Throwing("activity_forest");
   for (const char* target : {"camera_ar", "activity_forest"}) {
     SCOPED_TRACE(target);
     Open("stories_view");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -13,6 +14,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Image.h"
 #include "support/TestEngine.h"
 
 using namespace platform;
@@ -212,4 +214,31 @@ TEST(AnimBook, OpensAndClosesOnShowChapters) {
   e.Seconds(0.5);
   EXPECT_EQ(State(*anim), Hash("Base Layer.closed"));
   EXPECT_NEAR(Angle(cover->LocalRotation(), Quat(1, 0, 0, 0)), 0, 0.1);
+}
+
+TEST(AnimReminderMask, GlowsOnlyWhileTouchCorrectIsSet) {
+  TestEngine e;
+  Object* mask = e->CreateObject<RectTransform>("MaskVisualReminder");
+  auto* image = mask->AddComponent<Image>();
+  auto* anim = mask->AddComponent<Animator>();
+  ASSERT_TRUE(anim->LoadController("Animations/reminder_mask"));
+  e.Seconds(1);
+  EXPECT_FLOAT_EQ(image->color.a, 0);
+  // At the reminder's speed one pulse takes 1 / 0.3 s.
+  anim->speed = 0.3f;
+  anim->SetBool("touch_correct", true);
+  float dimmest = 1, brightest = 0, largest = 0;
+  for (int i = 0; i < 220; ++i) {
+    e.Frames(1);
+    dimmest = std::min(dimmest, image->color.a);
+    brightest = std::max(brightest, image->color.a);
+    largest = std::max(largest, mask->GetTransform()->LocalScale().x);
+  }
+  EXPECT_NEAR(dimmest, 0.25f, 0.02);
+  EXPECT_NEAR(brightest, 1, 0.02);
+  EXPECT_NEAR(largest, 1.12f, 0.01);
+  anim->SetBool("touch_correct", false);
+  e.Frames(1);
+  EXPECT_EQ(State(*anim), Hash("Base Layer.still"));
+  EXPECT_FLOAT_EQ(image->color.a, 0);
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/engine/Transform.h"
+#include "platform/engine/Camera.h"
 #include "platform/script/ObjectPaths.h"
 #include "support/TestEngine.h"
 
@@ -568,4 +569,46 @@ TEST(ScriptObjectPaths, APathNamesAnObjectByItsAncestors) {
   inner->SetActive(false);
   EXPECT_EQ(platform::FindByPath(*e, "Box/Lid", platform::Which::Active), nullptr);
   EXPECT_EQ(platform::FindByPath(*e, "Box/Lid", platform::Which::ActiveFirst), inner);
+}
+
+TEST(ScriptFields, ExpectFieldReadsWhatAComponentDeclares) {
+  struct Case {
+    const char* script;
+    const char* failure;  // nullptr: passes
+  };
+  const Case cases[] = {
+      {"load-scene studio\nexpect-field Eye Camera orthographic true\nexpect-field Eye Camera fieldOfView 42.0004\n"
+       "expect-field Eye Camera cullingMask 5",
+       nullptr},
+      {"load-scene studio\nexpect-field Eye Camera orthographic false",
+       "line 2: expect-field Eye Camera orthographic false: Camera.orthographic is true"},
+      {"load-scene studio\nexpect-field Eye Camera fieldOfView 42.01",
+       "line 2: expect-field Eye Camera fieldOfView 42.01: Camera.fieldOfView is 42.000000"},
+      {"load-scene studio\nexpect-field Eye Camera depth two",
+       "line 2: expect-field Eye Camera depth two: Camera.depth is 0.000000"},
+      {"load-scene studio\nexpect-field Eye Camera colour 1",
+       "line 2: expect-field Eye Camera colour 1: Camera has no field \"colour\""},
+      {"load-scene studio\nexpect-field Eye Camera backgroundColor 1",
+       "line 2: expect-field Eye Camera backgroundColor 1: Camera.backgroundColor is not a flag, number or text"},
+      {"load-scene studio\nexpect-field Eye Light range 1", "line 2: expect-field Eye Light range 1: \"Eye\" has no Light"},
+      {"load-scene studio\nexpect-field Ear Camera depth 0",
+       "line 2: expect-field Ear Camera depth 0: there is no object named \"Ear\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Session s;
+    s.engine().RegisterScene("studio", [](Engine& e) {
+      auto* camera = e.CreateObject("Eye")->AddComponent<platform::Camera>();
+      camera->orthographic = true;
+      camera->fieldOfView = 42;
+      camera->cullingMask = 5;
+    });
+    const Status status = s.Run(c.script);
+    if (!c.failure) {
+      EXPECT_EQ(status, Status::Passed) << s.runner().Failure();
+    } else {
+      EXPECT_EQ(status, Status::Failed);
+      EXPECT_EQ(s.runner().Failure(), c.failure);
+    }
+  }
 }

@@ -96,7 +96,7 @@ tavik_session(main_canvas_phone SCRIPT main_canvas.tavik LANG en_US.UTF-8 ARGS -
 tavik_session(main_canvas_tablet SCRIPT main_canvas.tavik LANG en_US.UTF-8 ARGS --device tablet
               OUTPUT [[warning: <ui> = UIResize - WCanvas: 342\.857]])
 
-# ---- the camera button from the library: the loader's message, back to the shelf ----
+# ---- the camera button from the library: the loader's message, the AR camera, home ----
 tavik_session(library_camera_english SCRIPT library_camera_en.tavik LANG en_US.UTF-8)
 tavik_session(library_camera_spanish SCRIPT library_camera_es.tavik LANG es_ES.UTF-8)
 tavik_session(library_camera_phone SCRIPT library_camera_en.tavik LANG en_US.UTF-8 ARGS --device phone)
@@ -161,10 +161,10 @@ foreach(device phone tablet)
                 ARGS --chapter 4 --device ${device} FORBID "error:")
 endforeach()
 
-# ---- the camera button in the reader: the loader's message, back at the next passage ----
+# ---- the camera button in the reader: the AR camera from the story, its page buttons back ----
 tavik_session(reader_camera_english SCRIPT reader_camera_en.tavik LANG en_US.UTF-8 ARGS --chapter 1)
 tavik_session(reader_camera_spanish SCRIPT reader_camera_es.tavik LANG es_ES.UTF-8 ARGS --chapter 1)
-# The whole story with the camera button at every experience and the forest by itself.
+# The whole story with the AR camera at every experience and the forest by itself.
 tavik_session(whole_story_camera SCRIPT whole_story_camera.tavik LANG en_US.UTF-8 ARGS --chapter 1
               SETTINGS [["VIEWED_AR_HUB":{"int":1}]])
 # The home button from the reader; Spanish chosen while the reader waits.
@@ -181,3 +181,24 @@ tavik_session(library_button_once SCRIPT library_button_once.tavik LANG en_US.UT
 tavik_session(library_greeting_discover SCRIPT library_greeting_discover.tavik LANG en_US.UTF-8 ARGS --seed 1)
 tavik_session(library_greeting_read SCRIPT library_greeting_read.tavik LANG en_US.UTF-8 ARGS --seed 2)
 tavik_session(library_language SCRIPT library_language.tavik LANG en_US.UTF-8)
+
+# ---- the AR camera: the reminder, the cube, the get-a-cube window, the permission ----
+# Nothing is printed once the screen's view manager exists, while the session's log
+# expectations still see every line.
+tavik_session(camera_ar_no_cube SCRIPT camera_ar_no_cube.tavik LANG en_US.UTF-8
+              FORBID "NOT HAVE CUBE|ShowVisualReminder|WAITING CUBE")
+tavik_session(camera_ar_no_cube_spanish SCRIPT camera_ar_no_cube.tavik LANG es_ES.UTF-8 FORBID "NOT HAVE CUBE")
+foreach(device phone tablet)
+  tavik_session(camera_ar_cube_found_${device} SCRIPT camera_ar_cube_found.tavik LANG en_US.UTF-8 ARGS --device ${device}
+                SETTINGS [["HAVE_CUBE_APP":{"int":1}]])
+endforeach()
+tavik_session(camera_ar_six_faces SCRIPT camera_ar_six_faces.tavik LANG en_US.UTF-8)
+tavik_session(camera_ar_get_cube_english SCRIPT camera_ar_get_cube_en.tavik LANG en_US.UTF-8)
+tavik_session(camera_ar_get_cube_spanish SCRIPT camera_ar_get_cube_es.tavik LANG es_ES.UTF-8)
+tavik_session(camera_ar_get_cube_phone SCRIPT camera_ar_get_cube_en.tavik LANG en_US.UTF-8 ARGS --device phone)
+tavik_session(camera_ar_permission_denied SCRIPT camera_ar_permission_denied.tavik LANG en_US.UTF-8)
+tavik_session(camera_ar_permission_on_request SCRIPT camera_ar_permission_on_request.tavik LANG en_US.UTF-8)
+tavik_session(camera_ar_sound_off SCRIPT camera_ar_sound_off.tavik LANG en_US.UTF-8
+              SETTINGS [["SOUND_MODE":{"int":2}]])
+tavik_session(camera_ar_wolf_unlock SCRIPT camera_ar_wolf_unlock.tavik LANG en_US.UTF-8 ARGS --chapter 2
+              SETTINGS [["VIEWED_AR_WOLF":{"int":1}]])

@@ -114,6 +114,26 @@ TEST(VoicePack, TheProgramLoadsTheClipsByTheirResourcePaths) {
   }
 }
 
+// The AR screen's reminder loads its seven voices by these paths, in both languages.
+TEST(VoicePack, TheReminderVoicesAreWhereTheReminderLoadsThem) {
+  TestEngine engine;
+  const char* const generic[] = {"Hello_Are_You_There", "Hello_Are_You_There_Lets_Explore",
+                                 "Hello_Are_You_There_Lets_Learn", "Hello_Are_You_There_Lets_Play",
+                                 "Hey_Do_You_Want_Play_With_Me"};
+  const char* const tracking[] = {"Find_A_Cube_With_Camera", "Hi_Are_You_There_Look_Blocks_Using_Camera"};
+  std::vector<std::string> paths;
+  for (const char* n : generic) paths.push_back(std::string("/Companion/Reminders/") + n);
+  for (const char* n : tracking) paths.push_back(std::string("/Companion/Reminders/In Tracking/") + n);
+  for (const std::string& path : paths) {
+    const auto en = platform::LoadClip(*engine, "Sounds/EN" + path);
+    const auto es = platform::LoadClip(*engine, "Sounds/ES" + path);
+    ASSERT_TRUE(en && es) << path;
+    EXPECT_GT(en->Length(), 0.8) << path;
+    EXPECT_GT(es->Length(), 0.8) << path;
+    EXPECT_NE(en->Samples(), es->Samples()) << path;
+  }
+}
+
 TEST(VoicePack, CompanionLinesAreInTheirCallersFolders) {
   for (const std::string code : kCodes)
     for (const CompanionSentence& s : kCompanionSentences) {

@@ -343,6 +343,38 @@ void ScriptRunner::AddEngineCommands() {
                 return Outcome::Failed("it is at (" + ShortestText(at.x) + ", " + ShortestText(at.y) + ")");
               }});
 
+  AddCommand({"expect-field", 4, 4, {}, [&e](const ScriptLine& l, bool) {
+                Object* o = FindByPath(e, l.args[1], Which::ActiveFirst);
+                if (!o) return Outcome::Failed("there is no object named " + Quote(l.args[1]));
+                for (const auto& c : o->Components()) {
+                  if (c->GetType().Name() != l.args[2]) continue;
+                  const FieldInfo* f = c->GetType().FindField(l.args[3]);
+                  if (!f) return Outcome::Failed(l.args[2] + " has no field " + Quote(l.args[3]));
+                  const Value v = f->Get(*c);
+                  const std::string& want = l.args[4];
+                  std::string got;
+                  bool same = false;
+                  if (const bool* b = std::get_if<bool>(&v)) {
+                    got = *b ? "true" : "false";
+                    same = got == want;
+                  } else if (const int* i = std::get_if<int>(&v)) {
+                    got = std::to_string(*i);
+                    same = got == want;
+                  } else if (const float* x = std::get_if<float>(&v)) {
+                    got = std::to_string(*x);
+                    double w;
+                    same = ParseFloat(want, w) && std::abs(w - static_cast<double>(*x)) <= 0.001;
+                  } else if (const std::string* t = std::get_if<std::string>(&v)) {
+                    got = Quote(*t);
+                    same = *t == want;
+                  } else {
+                    return Outcome::Failed(l.args[2] + "." + l.args[3] + " is not a flag, number or text");
+                  }
+                  return same ? Outcome::Ok() : Outcome::Failed(l.args[2] + "." + l.args[3] + " is " + got);
+                }
+                return Outcome::Failed(Quote(l.args[1]) + " has no " + l.args[2]);
+              }});
+
   AddCommand({"expect-quit", 0, 0, {}, [&e](const ScriptLine&, bool) {
                 return e.QuitRequested() ? Outcome{Outcome::EndSession, {}}
                                          : Outcome::Failed("the application has not asked to quit");

@@ -20,6 +20,10 @@
 //   expect-objects "Tavik Stories" 1     how many active objects have that name
 //   expect-position "Main Camera" 6 0    the world x and y of an active object, within
 //                                        0.001 units, or the tolerance given after them
+//   expect-field Window CanvasGroup alpha 0
+//                                        a field a component declares (a flag, a whole
+//                                        number, a number to within 0.001 or a text), on the
+//                                        first component of that type of the object
 //   expect-quit                          the application asked to quit; the session ends
 //
 // Objects are named by name or by a path of names, "c1_3_mother_bubble/Text"
