@@ -194,8 +194,11 @@ class TavikStoriesManager : public Singleton<TavikStoriesManager> {
   void SetUICameraARStorieModeView();
   // Group switching: every object of the group is activated (act) or deactivated as
   // needed, then faded in, or out and deactivated, over 1 s by its TavikCanvasGroup.
-  void EnableUIHomeOptions(bool act);
-  void EnableUIStoriesOptions(bool act);  // also moves the language button for the reader
+  // Switching a group off leaves on the members of `staying`, the group of the view being
+  // entered: turned off for a moment, the companion would stop the line it is saying.
+  void EnableUIHomeOptions(bool act, const std::vector<platform::Ref<platform::Object>>& staying = {});
+  // Also moves the language button for the reader.
+  void EnableUIStoriesOptions(bool act, const std::vector<platform::Ref<platform::Object>>& staying = {});
   void EnableUICameraAROnlyOptions(bool act);
   void EnableUICameraARStorieOptions(bool act);
   void Enable2DCompanion(bool act);
@@ -270,7 +273,8 @@ class TavikStoriesManager : public Singleton<TavikStoriesManager> {
   // EnableSound (true) and DisableSound (false).
   void SetSound(bool on);
   // Group switching shared by the four Enable...Options.
-  void EnableGroup(const std::vector<platform::Ref<platform::Object>>& group, bool act);
+  void EnableGroup(const std::vector<platform::Ref<platform::Object>>& group, bool act,
+                   const std::vector<platform::Ref<platform::Object>>& staying = {});
   // Opens a scene through the loader scene.
   void LoadThroughLoader(const std::string& scene);
   // Stops the companion's speech and, with face, puts the narrator's face back to normal.

@@ -37,18 +37,22 @@ void TavikStoriesManager::BeginFade(TavikCanvasGroup* pCG, bool b) {
   StartSequence(b ? pCG->FadeIn(kGroupFadeSeconds) : pCG->FadeOut(kGroupFadeSeconds, true));
 }
 
-void TavikStoriesManager::EnableGroup(const std::vector<Ref<Object>>& group, bool act) {
+void TavikStoriesManager::EnableGroup(const std::vector<Ref<Object>>& group, bool act,
+                                      const std::vector<Ref<Object>>& staying) {
   for (const Ref<Object>& o : group) {
     if (!o) continue;
+    if (!act && std::find(staying.begin(), staying.end(), o) != staying.end()) continue;
     SetActiveIfNeeded(*o, act);
     BeginFade(o->GetComponent<TavikCanvasGroup>(), act);
   }
 }
 
-void TavikStoriesManager::EnableUIHomeOptions(bool act) { EnableGroup(uiHomeOptions, act); }
+void TavikStoriesManager::EnableUIHomeOptions(bool act, const std::vector<Ref<Object>>& staying) {
+  EnableGroup(uiHomeOptions, act, staying);
+}
 
-void TavikStoriesManager::EnableUIStoriesOptions(bool act) {
-  EnableGroup(uiStoryOptions, act);
+void TavikStoriesManager::EnableUIStoriesOptions(bool act, const std::vector<Ref<Object>>& staying) {
+  EnableGroup(uiStoryOptions, act, staying);
   if (uiResize) uiResize->MoveLanguageToModeStories();
 }
 
@@ -127,7 +131,7 @@ void TavikStoriesManager::SetUIHomeModeView() {
   EnableBackgroundUICameraARMode(false);
   EnableUICameraAROnlyOptions(false);
   EnableUICameraARStorieOptions(false);
-  EnableUIStoriesOptions(false);
+  EnableUIStoriesOptions(false, uiHomeOptions);
   EnableUIHomeOptions(true);
   if (settings.homeTitleAdapter) settings.homeTitleAdapter->BeginFadeInAll();
   if (settings.animHomeTitleIcon) settings.animHomeTitleIcon->BeginShowDown();
@@ -140,7 +144,7 @@ void TavikStoriesManager::SetUIStoryModeView() {
   GetEngine().GetLog().Warning("<ui><view> = SetUIStoryModeView()");
   EnableBackgroundUICameraARMode(false);
   EnableUICameraAROnlyOptions(false);
-  EnableUIHomeOptions(false);
+  EnableUIHomeOptions(false, uiStoryOptions);
   EnableUIStoriesOptions(true);
   TavikStoriesGlobalVariables::uiModeStorie = true;
   TavikStoriesGlobalVariables::uiModeAR = false;

@@ -50,16 +50,14 @@ void Home(TestEngine& e) {
 
 }  // namespace
 
-// The greeting spoken in the library view, said again here: the one of the start is
-// stopped at once when the start-up switches the home view in (the companion, in the
-// reader's group too, is switched off and on again).
-TEST(HomeShelf, ALanguageSwitchStopsTheGreetingAndRetitlesAtOnce) {
+// The start's greeting is still spoken a second in, after the start-up has switched the
+// home view in (the companion, in the reader's group too, stays on through the switch),
+// and a language switch stops it.
+TEST(HomeShelf, TheGreetingIsHeardAndALanguageSwitchStopsItAndRetitlesAtOnce) {
   TestEngine e(WithScenes());
   Home(e);
   AudioSource* voice = G::Instance()->companionSpeak->audioToSpeak.Get();
   ASSERT_TRUE(voice);
-  M::Instance()->dialogueCtrl->SetDialogueTextAudio("/Companion/", "companion_hello_go_to_read", false);
-  e.Frames(5);
   ASSERT_TRUE(voice->IsPlaying()) << "the greeting is spoken";
   EXPECT_EQ(Named(*e, "HomeTitleText")->GetComponent<Text>()->text, "My stories");
   Named(*e, "ButtonLanguage")->GetComponent<Button>()->Press();
