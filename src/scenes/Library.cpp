@@ -56,7 +56,7 @@ constexpr Vec2 kLibraryPosition{0, 0};
 constexpr float kLibrarySize = 5, kBookSize = 3, kChaptersSize = 2.2f;
 constexpr float kBookViewYFix = 0.5f;  // the cover's upper half, where its read button is
 constexpr float kTimeToZoom = 2.4f;
-constexpr float kChapterViewBelowList = 0.6f;
+constexpr float kChapterViewBelowList = 0.3f;
 constexpr float kHorizontalMargin = 2;  // the drag lets the camera past the outer books by this
 
 // ---- the books ----
