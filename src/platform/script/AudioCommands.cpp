@@ -9,6 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/script/ObjectPaths.h"
 #include "platform/script/ScriptRunner.h"
+#include "internal/Arguments.h"
 
 namespace platform {
 
@@ -16,24 +17,17 @@ namespace {
 
 using Outcome = ScriptRunner::Outcome;
 
-bool ParseNumber(const std::string& s, double& out) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
-}
-
-std::string Quote(const std::string& s) { return "\"" + s + "\""; }
-
 }  // namespace
 
 void AddAudioCommands(ScriptRunner& runner, Engine& engine) {
   runner.AddCommand({"expect-volume", 1, 1,
                      [](const ScriptLine& l) {
                        double v = 0;
-                       return ParseNumber(l.args[1], v) ? "" : "not a volume: " + Quote(l.args[1]);
+                       return ParseFloat(l.args[1], v) ? "" : "not a volume: " + Quote(l.args[1]);
                      },
                      [&engine](const ScriptLine& l, bool) {
                        double want = 0;
-                       ParseNumber(l.args[1], want);
+                       ParseFloat(l.args[1], want);
                        const float v = engine.ListenerVolume();
                        if (std::abs(static_cast<double>(v) - want) <= 0.001) return Outcome::Ok();
                        return Outcome::Failed("the volume is " + std::to_string(v));

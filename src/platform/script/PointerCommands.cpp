@@ -16,6 +16,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/script/ObjectPaths.h"
+#include "internal/Arguments.h"
 
 namespace platform {
 
@@ -25,40 +26,28 @@ using Outcome = ScriptRunner::Outcome;
 
 constexpr int kSwipeMoves = 6;  // frames of movement between the press and the release
 
-std::string Quote(const std::string& s) { return "\"" + s + "\""; }
-
-bool ParseNumber(const std::string& s, float& out) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
-}
-
-bool ParseId(const std::string& s, int& out) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size();
-}
-
 std::string CheckPoint(const ScriptLine& l, size_t first) {
   float v;
   for (size_t i = first; i < first + 2; ++i)
-    if (!ParseNumber(l.args[i], v)) return "not a number of pixels: " + Quote(l.args[i]);
+    if (!ParseFloat(l.args[i], v)) return "not a number of pixels: " + Quote(l.args[i]);
   return "";
 }
 
 Vec2 PointOf(const ScriptLine& l, size_t first) {
   Vec2 p(0, 0);
-  ParseNumber(l.args[first], p.x);
-  ParseNumber(l.args[first + 1], p.y);
+  ParseFloat(l.args[first], p.x);
+  ParseFloat(l.args[first + 1], p.y);
   return p;
 }
 
 std::string CheckId(const ScriptLine& l) {
   int id;
-  return ParseId(l.args[1], id) ? "" : "not a finger id: " + Quote(l.args[1]);
+  return ParseInt(l.args[1], id) ? "" : "not a finger id: " + Quote(l.args[1]);
 }
 
 int IdOf(const ScriptLine& l) {
   int id = 0;
-  ParseId(l.args[1], id);
+  ParseInt(l.args[1], id);
   return id;
 }
 

@@ -7,30 +7,11 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Transform.h"
 #include "platform/script/ObjectPaths.h"
+#include "internal/Arguments.h"
 
 namespace platform {
 
 namespace {
-
-std::string Quote(const std::string& s) { return "\"" + s + "\""; }
-
-// Whole-text parses in the C locale's format whatever the process locale is. Out of range
-// for T is refused, so "set-pref K int 99999999999" cannot store a truncated number.
-template <class T>
-bool ParseFloat(const std::string& s, T& out) {
-  const char* b = s.data();
-  const char* e = b + s.size();
-  auto [p, ec] = std::from_chars(b, e, out);
-  return ec == std::errc() && p == e && std::isfinite(out);
-}
-
-template <class T>
-bool ParseInt(const std::string& s, T& out) {
-  const char* b = s.data();
-  const char* e = b + s.size();
-  auto [p, ec] = std::from_chars(b, e, out);
-  return ec == std::errc() && p == e;
-}
 
 // A log entry as it appears on standard output; expect-log and expect-no-log match this,
 // so that expect-no-log "error:" finds errors.

@@ -7,17 +7,13 @@
 #include "platform/engine/Engine.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/tracking/TrackingService.h"
+#include "internal/Arguments.h"
 
 namespace platform {
 
 namespace {
 
 using Outcome = ScriptRunner::Outcome;
-
-bool ParseNumber(const std::string& s, double& out) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
-}
 
 }  // namespace
 
@@ -51,14 +47,14 @@ void AddTrackingCommands(ScriptRunner& runner, Engine& engine) {
                        if (l.args[1].size() != 1) return "not a face's letter: \"" + l.args[1] + "\"";
                        double v;
                        for (size_t i = 2; i < l.args.size(); ++i)
-                         if (!ParseNumber(l.args[i], v)) return "not a number: \"" + l.args[i] + "\"";
-                       if (l.args.size() > 2 && ParseNumber(l.args[2], v) && v <= 0) return "the distance must be positive";
+                         if (!ParseFloat(l.args[i], v)) return "not a number: " + Quote(l.args[i]);
+                       if (l.args.size() > 2 && ParseFloat(l.args[2], v) && v <= 0) return "the distance must be positive";
                        return "";
                      },
                      [&engine](const ScriptLine& l, bool) {
                        double distance = TrackingService::kStartDistanceMm, tilt = 0;
-                       if (l.args.size() > 2) ParseNumber(l.args[2], distance);
-                       if (l.args.size() > 3) ParseNumber(l.args[3], tilt);
+                       if (l.args.size() > 2) ParseFloat(l.args[2], distance);
+                       if (l.args.size() > 3) ParseFloat(l.args[3], tilt);
                        if (!engine.GetService<TrackingService>().ShowVirtualFace(l.args[1][0], distance, tilt))
                          return Outcome::Failed("the cube has no face \"" + l.args[1] + "\"");
                        return Outcome::Ok();
