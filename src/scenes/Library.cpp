@@ -52,18 +52,31 @@ namespace {
 // the bars; the chapter view the list, which fills the screen of a tablet. At 60 frames a
 // second the position move, which stops after a quarter of timeToZoom, ends within 1 % of
 // its target with 2.4 s (the eased lerp's fraction reaches 0.25).
-constexpr Vec2 kLibraryPosition{0, 0};
+//
+// The companion's box stays up over the lower part of the screen after its lines, so on a
+// tablet both views look below the books: in the library (120 pixels a unit) the covers
+// stand between the top bar (211 pixels) and the box's top (about 705 pixels for its two
+// lines), and in the book view (200 pixels a unit) the read button's lower edge is about
+// 100 pixels above the box. The three-line greeting's box (its top at about 553 pixels)
+// still covers the covers' lower third. A wide phone's bars leave only a strip across the
+// middle of the screen, which the books and the read button keep, and which the box covers.
+struct Framing {
+  Vec2 libraryPosition;
+  float bookViewYFix;  // above the book's middle
+};
+constexpr Framing kTabletFraming{{0, -1.15f}, 0.3f};
+constexpr Framing kPhoneFraming{{0, 0}, 0.9f};  // the read button in the strip's middle
+constexpr float kPhoneAspect = 1.9f;            // wider screens are framed as a phone's
 constexpr float kLibrarySize = 5, kBookSize = 3, kChaptersSize = 2.2f;
-constexpr float kBookViewYFix = 0.5f;  // the cover's upper half, where its read button is
 constexpr float kTimeToZoom = 2.4f;
 constexpr float kChapterViewBelowList = 0.3f;
 constexpr float kHorizontalMargin = 2;  // the drag lets the camera past the outer books by this
 
 // ---- the books ----
 constexpr Vec2 kCoverSize{3, 4};          // the covers' pictures at 60 drawing units a world unit
-// On the cover's right half, clear of its edge, at the height the book view centres, so
-// that it is in the band between the bars on a phone too; towards the camera.
-constexpr Vec3 kReadButton{0.75f, kBookViewYFix, -0.2f};
+// On the cover's right half, clear of its edges, in its upper half, so that on a tablet
+// it is clear of the companion's box; towards the camera.
+constexpr Vec3 kReadButton{0.75f, 0.9f, -0.2f};
 constexpr Vec2 kReadButtonSize{1.28f, 1.28f};
 constexpr float kBookSlide = 5, kBookSlideTime = 0.25f;  // 5 units in 1.25 s
 constexpr float kReadButtonFade = 0.5f;
@@ -180,14 +193,16 @@ void BuildLibrary(Engine& e, Camera* camera, TavikStoriesManager* manager) {
     s->chapterPageLockedColor = kPaperLockedColor;
   }
 
+  const Framing& framing = camera->Aspect() > kPhoneAspect ? kPhoneFraming : kTabletFraming;
+  const Vec2 libraryPosition = framing.libraryPosition;
   Object* cam = camera->GetObject();
-  cam->GetTransform()->SetLocalPosition({kLibraryPosition.x, kLibraryPosition.y, cam->GetTransform()->LocalPosition().z});
+  cam->GetTransform()->SetLocalPosition({libraryPosition.x, libraryPosition.y, cam->GetTransform()->LocalPosition().z});
   camera->orthographicSize = kLibrarySize;
   auto* gallery = cam->AddComponent<StoryGalleryController>();
   gallery->horizontalMargin = kHorizontalMargin;
   auto* zoom = cam->AddComponent<ZoomingFunctions>();
-  zoom->libraryPosition = kLibraryPosition;
-  zoom->bookViewYFix = kBookViewYFix;
+  zoom->libraryPosition = libraryPosition;
+  zoom->bookViewYFix = framing.bookViewYFix;
   // The chapter view looks at the list, which opens above the bookcase: nothing else is
   // drawn there, so the background shows the book's colour. The camera looks a little
   // below the list's middle: the top bar hides in that view, the bottom one stays.

@@ -148,6 +148,31 @@ TEST_P(LibraryPicture, TheBookViewCentresTheTappedCoverLargerWithoutTheOthers) {
   EXPECT_EQ(Find(*shot, kSoon2Cloth).count, 0);
 }
 
+// The companion's box stays up after the zoom's line: on a tablet it leaves the read
+// button in the book view as it is drawn with the box hidden.
+TEST_P(LibraryPicture, TheCompanionsBoxLeavesTheReadButtonClearOnATablet) {
+  if (std::string(GetParam().name) != "tablet") GTEST_SKIP() << "the phone's bars leave no room beside the box";
+  constexpr unsigned kButtonGreen = 0x3F7D4A;
+  Library l(GetParam());
+  l.Tap(*l.Find("Book_Caperucita")->GetTransform(), kZoomFrames);
+  auto buttonGreen = [&](const Texture& t) {
+    Transform* b = l.Find("Book_Caperucita")->GetTransform()->Find("button");
+    const Vec3 at = b->Position();
+    const Vec3 lo = Camera::Main()->WorldToScreenPoint(at - Vec3{0.64f, 0.64f, 0});
+    const Vec3 hi = Camera::Main()->WorldToScreenPoint(at + Vec3{0.64f, 0.64f, 0});
+    long n = 0;
+    for (int y = static_cast<int>(std::min(lo.y, hi.y)); y < static_cast<int>(std::max(lo.y, hi.y)); ++y)
+      for (int x = static_cast<int>(lo.x); x < static_cast<int>(hi.x); ++x)
+        if (x >= 0 && y >= 0 && x < t.Width() && y < t.Height()) n += Near(PixelAt(t, x, y), kButtonGreen, kTolerance);
+    return n;
+  };
+  const auto bookWithBox = l.rig().Shot(Shot("book_with_box"));
+  const auto bookWithout = l.Shot(Shot("book_without_box"));
+  const long all = buttonGreen(*bookWithout);
+  ASSERT_GT(all, 1000) << "the read button is drawn";
+  EXPECT_GE(buttonGreen(*bookWithBox), all * 98 / 100) << "the box hides part of the read button";
+}
+
 TEST_P(LibraryPicture, TheChapterViewShowsTwoCardsOnTheBooksColour) {
   struct Case {
     const char* book;
