@@ -177,6 +177,27 @@ TEST(WorldPicture, AFadedMaterialFadesItsSprite) {
   EXPECT_EQ(Hex(PixelAt(*rig.Shot("world_sprite_alpha_0"), 960, 600)), Hex(0x000000));
 }
 
+// Opaque pictures are drawn without blending: a picture with a see-through pixel, or one
+// made see-through after it was first drawn, must still let the sky through there.
+TEST(WorldPicture, SeeThroughPixelsOfASpriteShowWhatIsBehind) {
+  PictureRig rig;
+  LookingForward(*rig, true);
+  SpriteRenderer* s = SpriteAt(*rig, {0, 0, 0}, 0xFFFFFF, 2);
+  auto& px = s->sprite->texture->Pixels();
+  px[3] = 0;  // the bottom left texel (of 8 × 8, 30 pixels each at 120 a unit)
+  const auto shot = rig.Shot("world_sprite_seethrough_texel");
+  // Filtering mixes in a little of the white texels beside it; drawn opaque it would be white.
+  EXPECT_TRUE(Near(PixelAt(*shot, 960 - 105, 600 - 105), kSky, 16)) << Hex(PixelAt(*shot, 960 - 105, 600 - 105));
+  EXPECT_EQ(Hex(PixelAt(*shot, 960, 600)), Hex(0xFFFFFF));
+
+  SpriteRenderer* later = SpriteAt(*rig, {0, 0, -1}, 0xFF0000, 2);  // opaque when first drawn
+  EXPECT_EQ(Hex(PixelAt(*rig.Shot("world_sprite_opaque"), 960, 600)), Hex(0xFF0000));
+  for (size_t i = 3; i < later->sprite->texture->Pixels().size(); i += 4) later->sprite->texture->Pixels()[i] = 0;
+  later->sprite->texture->Apply();
+  EXPECT_EQ(Hex(PixelAt(*rig.Shot("world_sprite_made_seethrough"), 960, 600)), Hex(0xFFFFFF))
+      << "the white sprite behind shows through the red one made see-through";
+}
+
 TEST(WorldPicture, TransparentThingsLevelWithEachOtherDrawBackToFront) {
   PictureRig rig;
   LookingForward(*rig, true);

@@ -32,9 +32,11 @@ GlBatch::~GlBatch() {
 }
 
 void GlBatch::Quad(unsigned texture, const FlatVertex& a, const FlatVertex& b, const FlatVertex& c,
-                   const FlatVertex& d) {
-  if (texture != texture_ && !vertices_.empty()) Flush();
+                   const FlatVertex& d, bool opaque) {
+  opaque = opaque && a.color.a >= 1 && b.color.a >= 1 && c.color.a >= 1 && d.color.a >= 1;
+  if ((texture != texture_ || opaque != opaque_) && !vertices_.empty()) Flush();
   texture_ = texture;
+  opaque_ = opaque;
   vertices_.insert(vertices_.end(), {a, b, c, a, c, d});
 }
 
@@ -50,7 +52,10 @@ void GlBatch::Flush() {
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture_);
+  const bool blending = opaque_ && glIsEnabled(GL_BLEND);
+  if (blending) glDisable(GL_BLEND);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  if (blending) glEnable(GL_BLEND);
   vertices_.clear();
   glBindVertexArray(0);
 }

@@ -24,7 +24,10 @@ class GlBatch {
   GlBatch& operator=(const GlBatch&) = delete;
 
   // A quad of corners a, b, c, d in order around it (the two triangles a b c and a c d).
-  void Quad(unsigned texture, const FlatVertex& a, const FlatVertex& b, const FlatVertex& c, const FlatVertex& d);
+  // An opaque quad (an opaque texture at full alpha) covers what is under it: it is drawn
+  // without blending, which gives the same pixels for less work.
+  void Quad(unsigned texture, const FlatVertex& a, const FlatVertex& b, const FlatVertex& c, const FlatVertex& d,
+            bool opaque = false);
   // Draws what was added.
   void Flush();
 
@@ -32,6 +35,7 @@ class GlBatch {
   unsigned vao_ = 0, vbo_ = 0;
   size_t capacity_ = 0;  // of the buffer, in vertices
   unsigned texture_ = 0;
+  bool opaque_ = false;  // of the quads waiting
   std::vector<FlatVertex> vertices_;
 };
 

@@ -10,6 +10,13 @@ namespace {
 
 std::string Named(const Texture& t) { return t.name.empty() ? std::string("(unnamed)") : t.name; }
 
+bool NoTransparentPixel(const Texture& t) {
+  const auto& px = t.Pixels();
+  for (size_t i = 3; i < px.size(); i += 4)
+    if (px[i] != 255) return false;
+  return true;
+}
+
 }  // namespace
 
 GlTextures::GlTextures(Log& log) : log_(log) {
@@ -28,12 +35,19 @@ GlTextures::~GlTextures() {
   glDeleteTextures(1, &white_);
 }
 
+bool GlTextures::IsOpaque(unsigned id) const {
+  if (id == white_) return true;
+  const auto it = opaque_.find(id);
+  return it != opaque_.end() && it->second;
+}
+
 unsigned GlTextures::Get(const std::shared_ptr<Texture>& t) {
   if (!t) return white_;
   auto it = entries_.find(t.get());
   // An address seen before may now hold another texture: the old one is gone.
   if (it != entries_.end() && it->second.texture.lock() != t) {
     if (it->second.id) glDeleteTextures(1, &it->second.id);
+    opaque_.erase(it->second.id);
     entries_.erase(it);
     it = entries_.end();
   }
@@ -82,6 +96,9 @@ void GlTextures::Upload(Entry& e, const Texture& t) {
     e.width = t.Width();
     e.height = t.Height();
   }
+  // Checked once, on a picture's first upload: a texture that changes is never opaque.
+  e.opaque = e.mipmapped && NoTransparentPixel(t);
+  opaque_[e.id] = e.opaque;
   if (e.mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, e.mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
 }
@@ -90,6 +107,7 @@ void GlTextures::Sweep() {
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (it->second.texture.expired()) {
       if (it->second.id) glDeleteTextures(1, &it->second.id);
+      opaque_.erase(it->second.id);
       it = entries_.erase(it);
     } else {
       ++it;

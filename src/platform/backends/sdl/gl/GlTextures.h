@@ -6,6 +6,10 @@
 // A texture that cannot be drawn (no pixels, pixels that do not match its size, larger
 // than the card takes) draws as a plain rectangle of its colour: the white texture is
 // handed out instead, and one error is logged for it, once. Needs the context current.
+//
+// A picture that never changes and has no transparent pixel is known as opaque: drawn
+// at full colour it covers what is under it, so it can be drawn without blending (on a
+// software renderer, a full-screen picture's blending is a good share of the frame).
 
 #include <cstdint>
 #include <map>
@@ -28,6 +32,9 @@ class GlTextures {
   unsigned Get(const std::shared_ptr<Texture>& t);
   // A 1 × 1 opaque white texture: what plain colours are drawn with.
   unsigned White() const { return white_; }
+  // Whether the card's texture `id` (from Get) is a picture without transparent pixels
+  // (the white texture is); false for textures that change.
+  bool IsOpaque(unsigned id) const;
   // Frees the card's copies of textures that no longer exist. Once a frame.
   void Sweep();
 
@@ -38,6 +45,7 @@ class GlTextures {
     uint64_t version = 0;
     int width = 0, height = 0;
     bool mipmapped = false;
+    bool opaque = false;   // a picture that never changed, every pixel's alpha full
     bool refused = false;  // cannot be drawn: logged once, drawn white
   };
   void Upload(Entry& e, const Texture& t);
@@ -46,6 +54,7 @@ class GlTextures {
   unsigned white_ = 0;
   int maxSize_ = 0;
   std::map<const Texture*, Entry> entries_;
+  std::map<unsigned, bool> opaque_;  // by the card's id, for IsOpaque
 };
 
 }  // namespace platform

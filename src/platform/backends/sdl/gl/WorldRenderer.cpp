@@ -171,8 +171,9 @@ void WorldRenderer::DrawSprite(const SpriteRenderer& s) {
   const float fx = s.flipX ? -1.0f : 1.0f, fy = s.flipY ? -1.0f : 1.0f;
   auto at = [&](float x, float y) { return Vec3(m * Vec4(x * fx, y * fy, 0, 1)); };
   const float x0 = lo.x, y0 = lo.y, x1 = lo.x + size.x, y1 = lo.y + size.y;
-  kit_.batch.Quad(kit_.textures.Get(sprite->texture), {at(x0, y0), {uv0.x, uv0.y}, c}, {at(x0, y1), {uv0.x, uv1.y}, c},
-                  {at(x1, y1), {uv1.x, uv1.y}, c}, {at(x1, y0), {uv1.x, uv0.y}, c});
+  const unsigned texture = kit_.textures.Get(sprite->texture);
+  kit_.batch.Quad(texture, {at(x0, y0), {uv0.x, uv0.y}, c}, {at(x0, y1), {uv0.x, uv1.y}, c},
+                  {at(x1, y1), {uv1.x, uv1.y}, c}, {at(x1, y0), {uv1.x, uv0.y}, c}, kit_.textures.IsOpaque(texture));
 }
 
 void WorldRenderer::DrawParticles(const ParticleSystem& p, const Camera& camera) {
