@@ -27,6 +27,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/input/Input.h"
 #include "support/BenchWindow.h"
+#include "support/FrameTimes.h"
 #include "support/FreshDir.h"
 #include "support/StoryReader.h"
 
@@ -89,11 +90,9 @@ void RunRoad(benchmark::State& state, const char* dirName, const Road& road) {
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
       }
     }
-    if (!ms.empty()) {
-      std::sort(ms.begin(), ms.end());
-      median = ms[ms.size() / 2];
-      p99 = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-    }
+    const story_bench::FrameSpread spread = story_bench::SpreadOf(ms);
+    median = spread.median;
+    p99 = spread.p99;
     rss = story_bench::MemoryMb();
   }
   story_bench::ResetStorybook();

@@ -32,6 +32,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "support/BenchWindow.h"
+#include "support/FrameTimes.h"
 #include "support/FreshDir.h"
 #include "support/StoryReader.h"
 
@@ -150,9 +151,9 @@ void BM_RenderReaderScreen(benchmark::State& state) {
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
       }
     }
-    std::sort(ms.begin(), ms.end());
-    median = ms[ms.size() / 2];
-    p99 = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    const story_bench::FrameSpread spread = story_bench::SpreadOf(ms);
+    median = spread.median;
+    p99 = spread.p99;
     rss = story_bench::MemoryMb();
     lines = text->LineCount();
   }
@@ -217,11 +218,9 @@ void BM_RenderRealReader(benchmark::State& state) {
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
       }
     }
-    if (!ms.empty()) {
-      std::sort(ms.begin(), ms.end());
-      median = ms[ms.size() / 2];
-      p99 = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-    }
+    const story_bench::FrameSpread spread = story_bench::SpreadOf(ms);
+    median = spread.median;
+    p99 = spread.p99;
     rss = story_bench::MemoryMb();
   }
   story_bench::ResetStorybook();
